@@ -1,0 +1,24 @@
+# Compiler settings shared by the library, the programs and the tests.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+
+option(CONSOLE_SUPPORT_WERROR "Treat warnings as errors" OFF)
+option(CONSOLE_SUPPORT_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic
+                       $<$<BOOL:${CONSOLE_SUPPORT_WERROR}>:-Werror>)
+
+# Run-time error reports walk the frame-pointer chain, so every frame keeps one.
+add_compile_options(-fno-omit-frame-pointer)
+
+if(CONSOLE_SUPPORT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console_support/text_file.hpp"
+
+namespace console_support {
+
+// Item writes: the item's text in a field of `width` (blanks in front, never cut).
+void write_string(TextFile& file, std::string_view text, std::int32_t width);
+void write_char(TextFile& file, char character, std::int32_t width);
+void write_integer(TextFile& file, std::int32_t value, std::int32_t width);
+void write_real(TextFile& file, double value, std::int32_t width, std::int32_t decimals);
+
+// CR LF, then an interactive file hands its buffer over.
+void write_line_end(TextFile& file);
+// Ends a statement without a line end: an interactive file hands its buffer over.
+void end_write(TextFile& file);
+
+}  // namespace console_support

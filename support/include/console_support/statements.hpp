@@ -1,0 +1,94 @@
+#pragma once
+
+// Statement helpers: one call is one input or output statement of a program. Each expands to
+// the item operations in source order, then the line end or the end of the statement, then
+// io_check. They are always inlined so that io_check is called from the statement itself and
+// reports the statement's own location.
+
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+#include "console_support/bounded_string.hpp"
+#include "console_support/input.hpp"
+#include "console_support/output.hpp"
+#include "console_support/runtime.hpp"
+#include "console_support/text_file.hpp"
+
+namespace console_support {
+
+// A real written in fixed notation with a field width and a number of decimals.
+struct FixedReal {
+  double value;
+  std::int32_t width;
+  std::int32_t decimals;
+};
+
+constexpr FixedReal fixed(double value, std::int32_t width, std::int32_t decimals) {
+  return {value, width, decimals};
+}
+
+namespace items {
+
+inline void write_item(TextFile& file, const char* text) { write_string(file, text, 0); }
+inline void write_item(TextFile& file, std::string_view text) { write_string(file, text, 0); }
+template <std::size_t N>
+void write_item(TextFile& file, const BoundedString<N>& text) {
+  write_string(file, text.view(), 0);
+}
+inline void write_item(TextFile& file, char character) { write_char(file, character, 0); }
+template <std::integral Integer>
+  requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
+void write_item(TextFile& file, Integer value) {
+  write_integer(file, static_cast<std::int32_t>(value), 0);
+}
+inline void write_item(TextFile& file, FixedReal real) {
+  write_real(file, real.value, real.width, real.decimals);
+}
+
+// A 16-bit variable keeps the low 16 bits of the 32-bit value read, with no range check.
+inline void read_item(TextFile& file, std::int16_t& target) {
+  target = static_cast<std::int16_t>(read_integer(file));
+}
+inline void read_item(TextFile& file, std::int32_t& target) { target = read_integer(file); }
+inline void read_item(TextFile& file, double& target) { target = read_real(file); }
+template <std::size_t N>
+void read_item(TextFile& file, BoundedString<N>& target) {
+  target = read_string(file, N);
+}
+
+}  // namespace items
+
+// Write a line made of the items (no items: an empty line).
+template <class... Items>
+[[gnu::always_inline]] inline void write_line(TextFile& file, const Items&... items) {
+  (items::write_item(file, items), ...);
+  write_line_end(file);
+  io_check();
+}
+
+// Write the items without a line end.
+template <class... Items>
+[[gnu::always_inline]] inline void write(TextFile& file, const Items&... items) {
+  (items::write_item(file, items), ...);
+  end_write(file);
+  io_check();
+}
+
+// Read into the targets and discard the rest of the line (no targets: wait for Enter).
+template <class... Targets>
+[[gnu::always_inline]] inline void read_line(TextFile& file, Targets&... targets) {
+  (items::read_item(file, targets), ...);
+  read_line_end(file);
+  io_check();
+}
+
+// Read into the targets and leave the rest of the line for the next statement.
+template <class... Targets>
+[[gnu::always_inline]] inline void read(TextFile& file, Targets&... targets) {
+  (items::read_item(file, targets), ...);
+  end_read(file);
+  io_check();
+}
+
+}  // namespace console_support

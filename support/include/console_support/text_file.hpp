@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console_support/bounded_string.hpp"
+
+namespace console_support {
+
+// An operating-system handle: a file descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::intptr_t;
+inline constexpr Handle no_handle = -1;
+
+enum class FileMode : std::uint8_t { closed, input, output };
+
+// Stands in for the operating system's read and write on a file that has no handle of its
+// own: the text screen, the message-box collector, a text in memory.
+struct Transfer {
+  // Delivers up to size bytes; 0 is the end of input. A failure stores its I/O code in error.
+  std::size_t (*read)(void* context, char* data, std::size_t size, std::uint16_t& error) = nullptr;
+  // Takes the bytes; false when not all of them were taken.
+  bool (*write)(void* context, const char* data, std::size_t size) = nullptr;
+  void* context = nullptr;
+};
+
+inline constexpr std::size_t text_buffer_capacity = 64 * 1024;
+
+struct TextFile {
+  FileMode mode = FileMode::closed;
+  Handle handle = no_handle;
+  // Output: bytes written and not yet handed over (end of them at `end`).
+  // Input: bytes received, the next one to read at `position`.
+  std::array<char, text_buffer_capacity> buffer{};
+  std::size_t position = 0;
+  std::size_t end = 0;
+  // Hands its buffer over at the end of every output statement.
+  bool interactive = false;
+  // Bound to one of the process's standard handles, which closing leaves open.
+  bool standard_handle = false;
+  BoundedString<255> name;
+  const Transfer* transfer = nullptr;
+};
+
+// The pending I/O result: 0, or the code of the first failure since the last check.
+extern std::uint16_t io_result;
+
+extern TextFile standard_input;
+extern TextFile standard_output;
+// The channel of run-time error reports: the standard output handle in a console program,
+// the message-box collector in a windowed one.
+extern TextFile report_output;
+extern TextFile standard_error;
+
+// Hands an output file's buffered bytes to its handle; a short write sets io_result to 101.
+void hand_over(TextFile& file);
+
+}  // namespace console_support

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace console_support {
+
+// A whole token as an integer: optional sign, then decimal digits, "$" and hexadecimal digits,
+// or "%" and binary digits. Nothing when it does not convert.
+std::optional<std::int32_t> convert_integer(std::string_view token);
+
+// A whole token as a real, computed in extended precision digit by digit. Nothing when it does
+// not convert. A power of ten beyond the extended range traps as a floating-point overflow.
+std::optional<long double> convert_real(std::string_view token);
+
+}  // namespace console_support

@@ -1,0 +1,45 @@
+#pragma once
+
+// The one seam between the library and the operating system. Each backend (posix/, win32/)
+// implements exactly these functions; nothing else in the library calls the system.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console_support/text_file.hpp"
+
+namespace console_support::platform {
+
+enum class StandardStream { input, output, error };
+
+Handle standard_handle(StandardStream stream);
+
+struct ReadResult {
+  std::size_t count = 0;    // 0 at the end of input
+  std::uint16_t error = 0;  // I/O result code of a failed read
+};
+
+// One read: on a console it waits for the user's line and delivers it.
+ReadResult read(Handle handle, char* data, std::size_t size);
+// Writes all the bytes it can; returns how many the system took.
+std::size_t write(Handle handle, const char* data, std::size_t size);
+bool is_character_device(Handle handle);
+
+// Milliseconds from an arbitrary start.
+std::uint32_t tick_count();
+
+// The executable's load base, from which code locations are counted.
+std::uintptr_t module_base();
+
+[[noreturn]] void exit_process(std::uint16_t code);
+
+// What a trapped processor exception turns into: a run-time error number, the faulting
+// instruction, and the frame pointer and stack pointer at the fault.
+using ExceptionHandler = void (*)(std::uint16_t error, const void* instruction, const void* frame,
+                                  const void* stack);
+
+// Installs the handler for processor exceptions (and makes a closed pipe a write error rather
+// than a signal).
+void trap_processor_exceptions(ExceptionHandler handler);
+
+}  // namespace console_support::platform

@@ -1,0 +1,87 @@
+#include "console_support/runtime.hpp"
+
+#include "console_support/output.hpp"
+#include "console_support/text_file.hpp"
+#include "platform.hpp"
+#include "program_exit.hpp"
+#include "stack_walk.hpp"
+#include "windowed.hpp"
+
+namespace console_support {
+
+namespace {
+
+bool report_to_device = false;
+
+void write_hex8(TextFile& file, std::uint32_t value) {
+  char digits[8];
+  for (int i = 7; i >= 0; --i, value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
+  write_string(file, {digits, 8}, 0);
+}
+
+void write_location_line(TextFile& file, std::uint32_t location) {
+  write_string(file, "  0x", 0);
+  write_hex8(file, location);
+  write_line_end(file);
+}
+
+void flush_standard_files() {
+  hand_over(standard_output);
+  hand_over(report_output);
+  hand_over(standard_error);
+}
+
+}  // namespace
+
+void set_report_channel_is_device(bool is_device) { report_to_device = is_device; }
+
+std::uint32_t code_location(const void* address) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
+                                    platform::module_base());
+}
+
+void io_check() {
+  if (io_result == 0) return;
+  const std::uint16_t code = io_result;
+  io_result = 0;
+  const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));
+  fail(code, code_location(__builtin_return_address(0)), frame->caller, frame);
+}
+
+void run_error(std::uint16_t code, std::uint32_t location) {
+  const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));
+  fail(code, location, frame->caller, frame);
+}
+
+void fail(std::uint16_t code, std::uint32_t location, const void* routine, const void* floor) {
+  // What the interrupted statement had written goes out first; errors are ignored from here on.
+  hand_over(standard_output);
+  io_result = 0;
+
+  TextFile& channel = report_output;
+  write_string(channel, "Runtime error ", 0);
+  write_integer(channel, code, 0);
+  write_string(channel, " at 0x", 0);
+  write_hex8(channel, location);
+  write_line_end(channel);
+  write_location_line(channel, location);
+
+  const void* returns[257];
+  const std::size_t count =
+      stack_walk::return_addresses(routine, floor, returns, report_to_device ? 9 : 257);
+  for (std::size_t i = 0; i < count; ++i) write_location_line(channel, code_location(returns[i]));
+  write_line_end(channel);
+  io_result = 0;
+  end_program(code);
+}
+
+void halt(std::uint16_t code) { end_program(code); }
+
+void end_program(std::uint16_t code) {
+  flush_standard_files();
+  io_result = 0;
+  windowed::show_what_remains();
+  platform::exit_process(code);
+}
+
+}  // namespace console_support

@@ -1,0 +1,61 @@
+// The process entry of every program: the start-up, the main routine, the normal end.
+
+#include "console_support/runtime.hpp"
+#include "console_support/text_file.hpp"
+#include "fpu.hpp"
+#include "platform.hpp"
+#include "program_exit.hpp"
+#include "stack_walk.hpp"
+#include "windowed.hpp"
+
+namespace console_support {
+
+namespace {
+
+void bind(TextFile& file, platform::StandardStream stream, FileMode mode) {
+  file.mode = mode;
+  file.handle = platform::standard_handle(stream);
+  file.standard_handle = true;
+  file.position = 0;
+  file.end = 0;
+  // Console text reaches its handle at the end of every statement, also when redirected.
+  file.interactive = true;
+}
+
+void open_console_files() {
+  bind(standard_input, platform::StandardStream::input, FileMode::input);
+  bind(standard_output, platform::StandardStream::output, FileMode::output);
+  bind(report_output, platform::StandardStream::output, FileMode::output);
+  bind(standard_error, platform::StandardStream::error, FileMode::output);
+  set_report_channel_is_device(platform::is_character_device(report_output.handle));
+}
+
+void on_processor_exception(std::uint16_t error, const void* instruction, const void* frame,
+                            const void* stack) {
+  fpu::set_startup_mode();
+  fail(error, code_location(instruction), frame, stack);
+}
+
+// The main routine's frame links to this one, which is where the report's walk ends.
+[[gnu::noinline]] void run_main_program() {
+  stack_walk::set_start_up_frame(__builtin_frame_address(0));
+  main_program();
+}
+
+}  // namespace
+
+}  // namespace console_support
+
+int main() {
+  using namespace console_support;
+  fpu::set_startup_mode();
+  platform::trap_processor_exceptions(&on_processor_exception);
+  if (windowed::is_windowed()) {
+    windowed::open_collectors();
+  } else {
+    open_console_files();
+  }
+  io_result = 0;
+  run_main_program();
+  end_program(0);
+}
