@@ -1,0 +1,201 @@
+#include "transcript.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace transcript {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path new_folder() {
+  std::string pattern = (fs::temp_directory_path() / "transcript-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void write_file(const fs::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// Shows control characters so that a difference in line ends can be seen.
+std::string visible(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n\n";
+    } else if (c == static_cast<unsigned char>(any_hex_digit)) {
+      shown += '#';
+    } else if (c < 32 || c >= 127) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      shown += code;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+Run run(const std::string& program, const Case& test_case, std::chrono::milliseconds deadline) {
+  ::signal(SIGPIPE, SIG_IGN);
+  Run result;
+  result.folder = new_folder();
+  for (const auto& [name, contents] : test_case.files_before) {
+    if (contents) write_file(result.folder / name, *contents);
+  }
+  if (test_case.prepare) test_case.prepare(result.folder);
+
+  int input_pipe[2];
+  int output_pipe[2];
+  if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(input_pipe[0], STDIN_FILENO);
+    ::dup2(output_pipe[1], STDOUT_FILENO);
+    if (::chdir(result.folder.c_str()) != 0) ::_exit(126);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input_pipe[0]);
+  ::close(output_pipe[1]);
+  ::fcntl(input_pipe[1], F_SETFL, O_NONBLOCK);
+
+  // Feed the input and collect the output together, so that neither pipe can fill up and stall.
+  const auto end_time = std::chrono::steady_clock::now() + deadline;
+  std::size_t fed = 0;
+  int input_fd = input_pipe[1];
+  if (test_case.input.empty()) {
+    ::close(input_fd);
+    input_fd = -1;
+  }
+  char chunk[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end_time - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timed_out = true;
+      ::kill(child, SIGKILL);
+      break;
+    }
+    pollfd fds[2] = {{output_pipe[0], POLLIN, 0}, {input_fd, POLLOUT, 0}};
+    if (::poll(fds, input_fd >= 0 ? 2 : 1, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (input_fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t count =
+          ::write(input_fd, test_case.input.data() + fed, test_case.input.size() - fed);
+      if (count > 0) fed += static_cast<std::size_t>(count);
+      if (count < 0 && errno != EAGAIN) fed = test_case.input.size();  // the reader has gone
+      if (fed == test_case.input.size()) {
+        ::close(input_fd);
+        input_fd = -1;
+      }
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const ssize_t count = ::read(output_pipe[0], chunk, sizeof chunk);
+      if (count <= 0) break;
+      result.output.append(chunk, static_cast<std::size_t>(count));
+    }
+  }
+  if (input_fd >= 0) ::close(input_fd);
+  ::close(output_pipe[0]);
+
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signalled = true;
+    result.exit_code = 128 + WTERMSIG(status);
+  }
+  return result;
+}
+
+std::string report(int code, int routines) {
+  const std::string hex(8, any_hex_digit);
+  std::string text = "Runtime error " + std::to_string(code) + " at 0x" + hex + "\r\n";
+  for (int i = 0; i <= routines; ++i) text += "  0x" + hex + "\r\n";
+  return text + "\r\n";
+}
+
+::testing::AssertionResult same_bytes(const std::string& expected, const std::string& actual) {
+  std::size_t i = 0;
+  for (; i < expected.size() && i < actual.size(); ++i) {
+    const bool matches = expected[i] == any_hex_digit ? is_upper_hex(actual[i])
+                                                      : expected[i] == actual[i];
+    if (!matches) break;
+  }
+  if (i == expected.size() && i == actual.size()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "outputs differ at byte " << i << "\n--- expected:\n"
+         << visible(expected) << "\n--- actual:\n"
+         << visible(actual);
+}
+
+std::vector<std::string> error_locations(const std::string& output) {
+  static const std::regex line("Runtime error [0-9]+ at 0x([0-9A-F]{8})\r\n");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+    found.push_back((*it)[1]);
+  }
+  return found;
+}
+
+void expect_transcript(const std::string& program, const Case& test_case) {
+  const Run result = run(program, test_case);
+  EXPECT_FALSE(result.timed_out) << "the program did not end";
+  EXPECT_FALSE(result.signalled) << "the program died by signal " << result.exit_code - 128;
+  EXPECT_TRUE(same_bytes(test_case.output, result.output));
+  EXPECT_EQ(result.exit_code, test_case.exit_code);
+  for (const auto& [name, contents] : test_case.files_after) {
+    const auto actual = read_file(result.folder / name);
+    if (!contents) {
+      EXPECT_FALSE(actual.has_value()) << name << " should not exist";
+    } else if (!actual) {
+      ADD_FAILURE() << name << " does not exist";
+    } else {
+      EXPECT_TRUE(same_bytes(*contents, *actual)) << "in file " << name;
+    }
+  }
+  std::error_code ignored;
+  fs::permissions(result.folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(result.folder, ignored);
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+}  // namespace transcript

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "transcript.hpp"
+
+namespace {
+
+using transcript::Case;
+
+const std::string prompts =
+    "\r\nInput number of points of first polygon:\r\n"
+    "\r\nInput position data of first polygon:\r\n"
+    "\r\nInput number of points of second polygon:\r\n"
+    "\r\nInput position data of second polygon:\r\n";
+
+std::string dialogue(const std::string& area1, const std::string& area2,
+                     const std::string& verdict) {
+  return prompts + "\r\nSquare of first polygon = " + area1 + "\r\n" +
+         "\r\nSquare of second polygon = " + area2 + "\r\n\r\n" + verdict + "\r\n\r\n";
+}
+
+const std::string second_in_first = "Second polygon is laying completely in first polygon";
+const std::string first_in_second = "First polygon is laying completely in second polygon";
+const std::string none_inside = "none polygon is laying completely in other";
+
+// A 147 by 1 rectangle given by 150 points, most of them along its lower edge.
+std::string long_rectangle() {
+  std::string points = "150\n";
+  for (int x = 0; x <= 147; ++x) points += std::to_string(x) + " 0\n";
+  return points + "147 1\n0 1\n";
+}
+
+class PolygonsTranscript : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PolygonsTranscript, MatchesByteForByte) {
+  transcript::expect_transcript(POLYGONS, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygons, PolygonsTranscript,
+    ::testing::Values(
+        Case{"unit_square_inside_square_of_side_4",
+             "4\n0 0\n4 0\n4 4\n0 4\n4\n1 1\n2 1\n2 2\n1 2\n\n",
+             dialogue("16.00", " 1.00", second_in_first)},
+        Case{"input_ends_at_the_final_wait", "4\n0 0\n4 0\n4 4\n0 4\n4\n1 1\n2 1\n2 2\n1 2\n",
+             dialogue("16.00", " 1.00", second_in_first)},
+        Case{"clockwise_square_and_triangle", "4\n0 0\n0 1\n1 1\n1 0\n3\n0 0\n4 0\n0 3\n\n",
+             dialogue(" 1.00", " 6.00", none_inside)},
+        Case{"square_of_side_10_holds_a_smaller_one",
+             "4\n0 0\n10 0\n10 10\n0 10\n4\n2 2\n5 2\n5 5\n2 5\n\n",
+             dialogue("100.00", " 9.00", second_in_first)},
+        Case{"roles_exchanged", "4\n2 2\n5 2\n5 5\n2 5\n4\n0 0\n10 0\n10 10\n0 10\n\n",
+             dialogue(" 9.00", "100.00", first_in_second)},
+        Case{"boxes_that_touch", "4\n0 0\n10 0\n10 10\n0 10\n4\n0 0\n5 0\n5 5\n0 5\n\n",
+             dialogue("100.00", "25.00", none_inside)},
+        Case{"equal_boxes", "3\n0 0\n1 0\n1 1\n3\n0 0\n1 0\n1 1\n\n",
+             dialogue(" 0.50", " 0.50", none_inside)},
+        Case{"no_points_is_the_origin", "0\n4\n-1 -1\n1 -1\n1 1\n-1 1\n\n",
+             dialogue(" 0.00", " 4.00", first_in_second)},
+        Case{"rest_of_a_count_line_is_discarded_and_a_point_may_take_two_lines",
+             "3 4\n0 0\n1.5 2.5\n3\n0\n3\n0 0\n1 0\n1 1\n\n",
+             dialogue(" 3.75", " 0.50", none_inside)},
+        Case{"count_keeps_its_low_16_bits", "65539\n0 0\n2 0\n0 2\n40000\n\n",
+             dialogue(" 2.00", " 0.00", none_inside)},
+        Case{"more_than_100_points_are_all_read", long_rectangle() + "3\n1 0.25\n2 0.25\n2 0.5\n\n",
+             dialogue("147.00", " 0.12", second_in_first)},
+        Case{"word_for_the_first_count", "abc\n",
+             "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1),
+             106},
+        Case{"input_ends_before_the_points", "2\n1 1\n",
+             "\r\nInput number of points of first polygon:\r\n"
+             "\r\nInput position data of first polygon:\r\n" +
+                 transcript::report(106, 1),
+             106}),
+    transcript::case_name);
+
+TEST(PolygonsErrors, CoordinateBeyondTheDoubleRangeIs205) {
+  const auto run = transcript::run(POLYGONS, Case{"", "1\n1e400 0\n"});
+  EXPECT_EQ(run.exit_code, 205);
+  EXPECT_EQ(transcript::error_locations(run.output).size(), 1u);
+  EXPECT_NE(run.output.find("Runtime error 205 at 0x"), std::string::npos) << run.output;
+}
+
+TEST(PolygonsErrors, SameStatementSameLocationOtherStatementOtherLocation) {
+  const Case first{"", "abc\n"};
+  const Case second{"", "1\n0 0\nabc\n"};
+  const auto a = transcript::error_locations(transcript::run(POLYGONS, first).output);
+  const auto b = transcript::error_locations(transcript::run(POLYGONS, first).output);
+  const auto c = transcript::error_locations(transcript::run(POLYGONS, second).output);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_NE(a[0], c[0]);
+}
+
+TEST(PolygonsErrors, ReportGoesToStandardOutputWhenItIsAFile) {
+  const std::string folder = ::testing::TempDir();
+  const std::string output = folder + "/polygons_output.txt";
+  const std::string errors = folder + "/polygons_errors.txt";
+  const std::string command = "echo abc | '" + std::string(POLYGONS) + "' >'" + output +
+                              "' 2>'" + errors + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 106);
+  std::ifstream in(output, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_TRUE(transcript::same_bytes(
+      "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1),
+      written.str()));
+  std::ifstream error_file(errors);
+  EXPECT_EQ(error_file.peek(), std::char_traits<char>::eof());
+}
+
+}  // namespace

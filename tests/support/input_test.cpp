@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "console_support/input.hpp"
+#include "memory_file.hpp"
+#include "number_conversion.hpp"
+
+using namespace console_support;
+
+namespace {
+
+struct IntegerCase {
+  const char* token;
+  std::optional<std::int32_t> value;
+};
+
+class IntegerConversion : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerConversion, ConvertsTheWholeToken) {
+  EXPECT_EQ(convert_integer(GetParam().token), GetParam().value) << GetParam().token;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, IntegerConversion,
+    ::testing::Values(
+        IntegerCase{"42", 42}, IntegerCase{"+42", 42}, IntegerCase{"-0", 0},
+        IntegerCase{"007", 7}, IntegerCase{"$1F", 31}, IntegerCase{"$1f", 31},
+        IntegerCase{"%101", 5}, IntegerCase{"-$10", -16}, IntegerCase{"+%1", 1},
+        IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", -2147483647 - 1},
+        IntegerCase{"00000000000000000002147483647", 2147483647},
+        IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"-$FFFFFFFF", 1},
+        IntegerCase{"$80000000", -2147483647 - 1}, IntegerCase{"2147483648", std::nullopt},
+        IntegerCase{"-2147483649", std::nullopt}, IntegerCase{"$100000000", std::nullopt},
+        IntegerCase{"12abc", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+        IntegerCase{"1e3", std::nullopt}, IntegerCase{"", std::nullopt},
+        IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
+        IntegerCase{"%", std::nullopt}, IntegerCase{"%102", std::nullopt},
+        IntegerCase{"$G", std::nullopt}, IntegerCase{"--1", std::nullopt},
+        IntegerCase{"1-", std::nullopt}, IntegerCase{"\x1a", std::nullopt}));
+
+struct RealCase {
+  const char* token;
+  std::optional<double> value;
+};
+
+class RealConversion : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealConversion, ConvertsTheWholeToken) {
+  const auto result = convert_real(GetParam().token);
+  ASSERT_EQ(result.has_value(), GetParam().value.has_value()) << GetParam().token;
+  if (result) {
+    EXPECT_EQ(static_cast<double>(*result), *GetParam().value) << GetParam().token;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, RealConversion,
+    ::testing::Values(RealCase{"1.5", 1.5}, RealCase{"5.", 5.0}, RealCase{".5", 0.5},
+                      RealCase{"-.5", -0.5}, RealCase{"+2", 2.0}, RealCase{"1e3", 1000.0},
+                      RealCase{"1E+3", 1000.0}, RealCase{"25e-1", 2.5}, RealCase{"-0", -0.0},
+                      RealCase{"0.1", 0.1}, RealCase{"1e-400", 0.0}, RealCase{".", std::nullopt},
+                      RealCase{"-", std::nullopt}, RealCase{"1e", std::nullopt},
+                      RealCase{"1e+", std::nullopt}, RealCase{"1,5", std::nullopt},
+                      RealCase{"1.5.2", std::nullopt}, RealCase{"$10", std::nullopt},
+                      RealCase{"Inf", std::nullopt}, RealCase{"NaN", std::nullopt},
+                      RealCase{"e5", std::nullopt}, RealCase{"1e5x", std::nullopt}));
+
+TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
+  // 0.1 as 1 / 10 in extended precision, then rounded to a double, is the double nearest 0.1;
+  // a long mantissa still lands within one unit of the correctly rounded value.
+  const char* text = "3.14159265358979323846264338327950288";
+  double expected = 0;
+  std::from_chars(text, text + std::strlen(text), expected);
+  const double value = static_cast<double>(*convert_real(text));
+  EXPECT_LE(std::fabs(value - expected), std::nextafter(expected, 4.0) - expected);
+}
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { io_result = 0; }
+  void TearDown() override { io_result = 0; }
+};
+
+TEST_F(InputTest, NumbersPassOverBlanksAndLineEndsAndLeaveTheEndingBlank) {
+  for (std::size_t piece : {0u, 1u, 3u}) {
+    memory_file::Input in("  42\r\n\n\t-7 1.5 2\nrest", piece);
+    EXPECT_EQ(read_integer(*in.file), 42);
+    EXPECT_EQ(read_integer(*in.file), -7);
+    EXPECT_EQ(read_real(*in.file), 1.5);
+    EXPECT_EQ(read_integer(*in.file), 2);
+    EXPECT_EQ(in.rest(), "\nrest");
+    read_line_end(*in.file);
+    EXPECT_EQ(in.rest(), "rest");
+    EXPECT_EQ(io_result, 0);
+  }
+}
+
+TEST_F(InputTest, TokenIsAtMost255Characters) {
+  memory_file::Input in(std::string(300, '1') + "\n");
+  EXPECT_EQ(read_integer(*in.file), 0);
+  EXPECT_EQ(io_result, 106);
+  EXPECT_EQ(in.rest(), std::string(45, '1') + "\n");
+}
+
+TEST_F(InputTest, FailedConversionStopsTheRestOfTheStatement) {
+  memory_file::Input in("abc 5\nnext\n");
+  EXPECT_EQ(read_integer(*in.file), 0);
+  EXPECT_EQ(io_result, 106);
+  EXPECT_EQ(read_integer(*in.file), 0);
+  read_line_end(*in.file);
+  EXPECT_EQ(in.rest(), " 5\nnext\n");
+  EXPECT_EQ(io_result, 106);
+}
+
+TEST_F(InputTest, EndOfInputBeforeANumberIs106) {
+  memory_file::Input in(" \n ");
+  EXPECT_EQ(read_real(*in.file), 0.0);
+  EXPECT_EQ(io_result, 106);
+}
+
+TEST_F(InputTest, StringStopsAtItsLengthOrBeforeTheLineEnd) {
+  memory_file::Input in(std::string(40, 'a') + "\r\n" + "short\rlast", 7);
+  EXPECT_EQ(read_string(*in.file, 30).view(), std::string(30, 'a'));
+  EXPECT_EQ(in.rest().substr(0, 12), std::string(10, 'a') + "\r\n");
+  read_line_end(*in.file);
+  EXPECT_EQ(read_string(*in.file, 30).view(), "short");
+  read_line_end(*in.file);
+  EXPECT_EQ(read_string(*in.file, 255).view(), "last");
+  EXPECT_EQ(read_string(*in.file, 255).view(), "");
+  read_line_end(*in.file);
+  EXPECT_EQ(io_result, 0);
+}
+
+TEST_F(InputTest, StringKeepsBlanksAndTabs) {
+  memory_file::Input in(" \ta b \n");
+  EXPECT_EQ(read_string(*in.file, 50).view(), " \ta b ");
+}
+
+TEST_F(InputTest, LineEndsAreCrLfLfOrCrAndLfCrIsTwo) {
+  memory_file::Input in("a\r\nb\nc\rd\n\re", 1);
+  std::string seen;
+  for (int line = 0; line < 6; ++line) {
+    seen += std::string(read_string(*in.file, 10).view()) + "|";
+    read_line_end(*in.file);
+  }
+  EXPECT_EQ(seen, "a|b|c|d||e|");
+}
+
+TEST_F(InputTest, WrongModeGivesItsCode) {
+  memory_file::Input in("1\n");
+  in.file->mode = FileMode::closed;
+  read_integer(*in.file);
+  EXPECT_EQ(io_result, 103);
+  io_result = 0;
+  in.file->mode = FileMode::output;
+  read_line_end(*in.file);
+  EXPECT_EQ(io_result, 104);
+}
+
+std::size_t failing_read(void*, char*, std::size_t, std::uint16_t& error) {
+  error = 161;
+  return 0;
+}
+
+TEST_F(InputTest, FailedRefillGivesTheSystemCodeAndNothing) {
+  memory_file::Input in("");
+  Transfer failing{&failing_read, nullptr, nullptr};
+  in.file->transfer = &failing;
+  EXPECT_EQ(read_string(*in.file, 10).view(), "");
+  EXPECT_EQ(io_result, 161);
+}
+
+}  // namespace
