@@ -12,7 +12,7 @@ namespace {
 // x87: precision control 11 (64 bits), rounding 00, masks PM UM DM set, OM ZM IM clear.
 constexpr std::uint16_t x87_control = 0x0372;
 // SSE: rounding 00, masks PM UM DM set, OM ZM IM clear, flags clear, no flush-to-zero.
-constexpr std::uint32_t sse_control = 0x1980;
+constexpr std::uint32_t sse_control = 0x1900;
 }  // namespace
 
 void set_startup_mode() {

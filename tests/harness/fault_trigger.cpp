@@ -12,6 +12,7 @@ namespace {
 
 BoundedString<30> fault;
 volatile std::int16_t integer_zero = 0;
+volatile std::int16_t integer_one = 1;
 volatile double real_zero = 0;
 volatile double huge_real = 1e308;
 volatile int* volatile nowhere = nullptr;
@@ -35,7 +36,7 @@ void read_count() { read_line(standard_input, count); }
 void main_program() {
   read_line(standard_input, fault);
   if (fault == "integer_division") {
-    integer_zero = static_cast<std::int16_t>(1 / integer_zero);
+    integer_zero = static_cast<std::int16_t>(integer_one / integer_zero);
   } else if (fault == "real_division") {
     real_zero = 1 / real_zero;
   } else if (fault == "overflow") {
