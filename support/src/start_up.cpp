@@ -40,6 +40,8 @@ void on_processor_exception(std::uint16_t error, const void* instruction, const 
 [[gnu::noinline]] void run_main_program() {
   stack_walk::set_start_up_frame(__builtin_frame_address(0));
   main_program();
+  // Keeps the call from becoming a jump, which would leave this frame before the main routine.
+  asm volatile("" ::: "memory");
 }
 
 }  // namespace
