@@ -22,6 +22,8 @@ void set_startup_mode() {
   asm volatile("ldmxcsr %0" : : "m"(sse));
 }
 
-void raise_pending() { asm volatile("fwait"); }
+void raise_pending() {
+  asm volatile("fwait");
+}
 
 }  // namespace console_support::fpu

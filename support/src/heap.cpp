@@ -9,7 +9,9 @@ namespace console_support {
 
 namespace {
 // An address inside the caller: where the library raised the error.
-[[gnu::noinline]] const void* this_position() { return __builtin_return_address(0); }
+[[gnu::noinline]] const void* this_position() {
+  return __builtin_return_address(0);
+}
 }  // namespace
 
 void* allocate_record(std::size_t size) {
@@ -22,6 +24,8 @@ void* allocate_record(std::size_t size) {
   return record;
 }
 
-void release_record(void* record) { std::free(record); }
+void release_record(void* record) {
+  std::free(record);
+}
 
 }  // namespace console_support

@@ -10,8 +10,12 @@ namespace {
 
 constexpr std::size_t max_token = 255;
 
-bool is_blank(int byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
-bool is_line_end(int byte) { return byte == '\r' || byte == '\n'; }
+bool is_blank(int byte) {
+  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+bool is_line_end(int byte) {
+  return byte == '\r' || byte == '\n';
+}
 
 struct Token {
   char text[max_token];
@@ -91,6 +95,8 @@ void read_line_end(TextFile& file) {
   }
 }
 
-void end_read(TextFile& file) { ready_for_input(file); }
+void end_read(TextFile& file) {
+  ready_for_input(file);
+}
 
 }  // namespace console_support

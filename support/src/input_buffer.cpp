@@ -12,8 +12,8 @@ bool refill(TextFile& file) {
   std::uint16_t error = 0;
   std::size_t count = 0;
   if (file.transfer != nullptr) {
-    count = file.transfer->read(file.transfer->context, file.buffer.data(), file.buffer.size(),
-                                error);
+    count =
+        file.transfer->read(file.transfer->context, file.buffer.data(), file.buffer.size(), error);
   } else {
     const auto result = platform::read(file.handle, file.buffer.data(), file.buffer.size());
     count = result.count;

@@ -20,7 +20,9 @@ int digit_value(char character, unsigned base) {
   return value < static_cast<int>(base) ? value : -1;
 }
 
-bool is_decimal(char character) { return character >= '0' && character <= '9'; }
+bool is_decimal(char character) {
+  return character >= '0' && character <= '9';
+}
 
 // 10^count, formed from 1 by repeated multiplication by ten.
 long double power_of_ten(unsigned count) {
@@ -67,7 +69,8 @@ std::optional<long double> convert_real(std::string_view token) {
 
   long double value = 0;
   std::size_t digits = 0;
-  for (; i < token.size() && is_decimal(token[i]); ++i, ++digits) value = value * 10 + (token[i] - '0');
+  for (; i < token.size() && is_decimal(token[i]); ++i, ++digits)
+    value = value * 10 + (token[i] - '0');
   unsigned decimals = 0;
   if (i < token.size() && token[i] == '.') {
     for (++i; i < token.size() && is_decimal(token[i]); ++i, ++decimals) {

@@ -13,7 +13,9 @@ std::mt19937& generator() {
 }
 }  // namespace
 
-void randomize() { generator().seed(platform::tick_count()); }
+void randomize() {
+  generator().seed(platform::tick_count());
+}
 
 std::int32_t random(std::int32_t range) {
   if (range < 1) return 0;

@@ -33,7 +33,9 @@ void flush_standard_files() {
 
 }  // namespace
 
-void set_report_channel_is_device(bool is_device) { report_to_device = is_device; }
+void set_report_channel_is_device(bool is_device) {
+  report_to_device = is_device;
+}
 
 std::uint32_t code_location(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
@@ -75,7 +77,9 @@ void fail(std::uint16_t code, std::uint32_t location, const void* routine, const
   end_program(code);
 }
 
-void halt(std::uint16_t code) { end_program(code); }
+void halt(std::uint16_t code) {
+  end_program(code);
+}
 
 void end_program(std::uint16_t code) {
   flush_standard_files();

@@ -15,7 +15,9 @@ bool plausible(const Frame* frame, const void* floor) {
 }
 }  // namespace
 
-void set_start_up_frame(const void* frame) { start_up_frame = static_cast<const Frame*>(frame); }
+void set_start_up_frame(const void* frame) {
+  start_up_frame = static_cast<const Frame*>(frame);
+}
 
 std::size_t return_addresses(const void* routine, const void* floor, const void** out,
                              std::size_t limit) {

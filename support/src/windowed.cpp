@@ -15,7 +15,9 @@ bool mark_windowed_program() {
 
 namespace windowed {
 
-bool is_windowed() { return windowed_program; }
+bool is_windowed() {
+  return windowed_program;
+}
 
 void open_collectors() {}
 

@@ -29,7 +29,9 @@ void recurse() {
 }
 
 // A read that fails inside a procedure: the report lists one more routine.
-void read_count() { read_line(standard_input, count); }
+void read_count() {
+  read_line(standard_input, count);
+}
 
 }  // namespace
 

@@ -58,7 +58,9 @@ std::string visible(const std::string& text) {
   return shown;
 }
 
-bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool is_upper_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 }  // namespace
 
@@ -151,15 +153,14 @@ std::string report(int code, int routines) {
 ::testing::AssertionResult same_bytes(const std::string& expected, const std::string& actual) {
   std::size_t i = 0;
   for (; i < expected.size() && i < actual.size(); ++i) {
-    const bool matches = expected[i] == any_hex_digit ? is_upper_hex(actual[i])
-                                                      : expected[i] == actual[i];
+    const bool matches =
+        expected[i] == any_hex_digit ? is_upper_hex(actual[i]) : expected[i] == actual[i];
     if (!matches) break;
   }
   if (i == expected.size() && i == actual.size()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "outputs differ at byte " << i << "\n--- expected:\n"
-         << visible(expected) << "\n--- actual:\n"
-         << visible(actual);
+  return ::testing::AssertionFailure() << "outputs differ at byte " << i << "\n--- expected:\n"
+                                       << visible(expected) << "\n--- actual:\n"
+                                       << visible(actual);
 }
 
 std::vector<std::string> error_locations(const std::string& output) {

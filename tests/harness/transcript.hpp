@@ -57,7 +57,9 @@ std::vector<std::string> error_locations(const std::string& output);
 void expect_transcript(const std::string& program, const Case& test_case);
 
 // Test output names a case by its name rather than by its bytes.
-inline void PrintTo(const Case& test_case, std::ostream* out) { *out << test_case.name; }
+inline void PrintTo(const Case& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
 
 // For INSTANTIATE_TEST_SUITE_P: the case's name as the test's name.
 std::string case_name(const ::testing::TestParamInfo<Case>& info);

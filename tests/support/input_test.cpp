@@ -27,20 +27,20 @@ TEST_P(IntegerConversion, ConvertsTheWholeToken) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, IntegerConversion,
     ::testing::Values(
-        IntegerCase{"42", 42}, IntegerCase{"+42", 42}, IntegerCase{"-0", 0},
-        IntegerCase{"007", 7}, IntegerCase{"$1F", 31}, IntegerCase{"$1f", 31},
-        IntegerCase{"%101", 5}, IntegerCase{"-$10", -16}, IntegerCase{"+%1", 1},
-        IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", -2147483647 - 1},
-        IntegerCase{"00000000000000000002147483647", 2147483647},
-        IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"-$FFFFFFFF", 1},
-        IntegerCase{"$80000000", -2147483647 - 1}, IntegerCase{"2147483648", std::nullopt},
-        IntegerCase{"-2147483649", std::nullopt}, IntegerCase{"$100000000", std::nullopt},
-        IntegerCase{"12abc", std::nullopt}, IntegerCase{"1.5", std::nullopt},
-        IntegerCase{"1e3", std::nullopt}, IntegerCase{"", std::nullopt},
-        IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
-        IntegerCase{"%", std::nullopt}, IntegerCase{"%102", std::nullopt},
-        IntegerCase{"$G", std::nullopt}, IntegerCase{"--1", std::nullopt},
-        IntegerCase{"1-", std::nullopt}, IntegerCase{"\x1a", std::nullopt}));
+        IntegerCase{"42", 42}, IntegerCase{"+42", 42}, IntegerCase{"-0", 0}, IntegerCase{"007", 7},
+        IntegerCase{"$1F", 31}, IntegerCase{"$1f", 31}, IntegerCase{"%101", 5},
+        IntegerCase{"-$10", -16}, IntegerCase{"+%1", 1}, IntegerCase{"2147483647", 2147483647},
+        IntegerCase{"-2147483648", -2147483647 - 1},
+        IntegerCase{"00000000000000000002147483647", 2147483647}, IntegerCase{"$FFFFFFFF", -1},
+        IntegerCase{"-$FFFFFFFF", 1}, IntegerCase{"$80000000", -2147483647 - 1},
+        IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483649", std::nullopt},
+        IntegerCase{"$100000000", std::nullopt}, IntegerCase{"12abc", std::nullopt},
+        IntegerCase{"1.5", std::nullopt}, IntegerCase{"1e3", std::nullopt},
+        IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt},
+        IntegerCase{"$", std::nullopt}, IntegerCase{"%", std::nullopt},
+        IntegerCase{"%102", std::nullopt}, IntegerCase{"$G", std::nullopt},
+        IntegerCase{"--1", std::nullopt}, IntegerCase{"1-", std::nullopt},
+        IntegerCase{"\x1a", std::nullopt}));
 
 struct RealCase {
   const char* token;

@@ -51,9 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The exact stored value decides: 2.675 is below, 99.995 above the halfway point.
         RealCase{2.675, 5, 2, " 2.67"}, RealCase{99.995, 5, 2, "100.00"},
         // The sign bit is kept when every digit is zero; positive zero has no sign.
-        RealCase{-0.001, 5, 2, "-0.00"}, RealCase{-0.0, 5, 2, "-0.00"},
-        RealCase{-7, 0, 2, "-7.00"}, RealCase{123.456, 0, 0, "123"},
-        RealCase{0.5, 0, -3, "1"},
+        RealCase{-0.001, 5, 2, "-0.00"}, RealCase{-0.0, 5, 2, "-0.00"}, RealCase{-7, 0, 2, "-7.00"},
+        RealCase{123.456, 0, 0, "123"}, RealCase{0.5, 0, -3, "1"},
         // At most 16 significant digits; the other places are written as 0.
         RealCase{1234567890123.456, 0, 5, "1234567890123.45600"},
         RealCase{0.1, 0, 20, "0.1000000000000000"},
@@ -131,7 +130,9 @@ TEST_F(OutputTest, WrongModeGivesItsCode) {
   EXPECT_EQ(io_result, 105);
 }
 
-bool refuse(void*, const char*, std::size_t) { return false; }
+bool refuse(void*, const char*, std::size_t) {
+  return false;
+}
 
 TEST_F(OutputTest, RefusedHandOverGives101AndEmptiesTheBuffer) {
   Transfer refusing{nullptr, &refuse, nullptr};

@@ -92,8 +92,7 @@ TEST(RunTimeErrors, OutputThatCannotBeWrittenIs101) {
   const std::string program = FAULT_TRIGGER;
   EXPECT_EQ(shell("echo none | '" + program + "' >/dev/full"), 101);
   // The reader has gone before the program writes: a write error, not death by SIGPIPE.
-  EXPECT_EQ(shell("(sleep 0.2; echo none) | '" + program + "' | true; exit ${PIPESTATUS[1]}"),
-            101);
+  EXPECT_EQ(shell("(sleep 0.2; echo none) | '" + program + "' | true; exit ${PIPESTATUS[1]}"), 101);
 }
 
 }  // namespace

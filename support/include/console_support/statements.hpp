@@ -30,16 +30,22 @@ constexpr FixedReal fixed(double value, std::int32_t width, std::int32_t decimal
 
 namespace items {
 
-inline void write_item(TextFile& file, const char* text) { write_string(file, text, 0); }
-inline void write_item(TextFile& file, std::string_view text) { write_string(file, text, 0); }
+inline void write_item(TextFile& file, const char* text) {
+  write_string(file, text, 0);
+}
+inline void write_item(TextFile& file, std::string_view text) {
+  write_string(file, text, 0);
+}
 template <std::size_t N>
 void write_item(TextFile& file, const BoundedString<N>& text) {
   write_string(file, text.view(), 0);
 }
-inline void write_item(TextFile& file, char character) { write_char(file, character, 0); }
+inline void write_item(TextFile& file, char character) {
+  write_char(file, character, 0);
+}
 template <std::integral Integer>
-  requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
-void write_item(TextFile& file, Integer value) {
+requires(!std::same_as<Integer, char> &&
+         !std::same_as<Integer, bool>) void write_item(TextFile& file, Integer value) {
   write_integer(file, static_cast<std::int32_t>(value), 0);
 }
 inline void write_item(TextFile& file, FixedReal real) {
@@ -50,8 +56,12 @@ inline void write_item(TextFile& file, FixedReal real) {
 inline void read_item(TextFile& file, std::int16_t& target) {
   target = static_cast<std::int16_t>(read_integer(file));
 }
-inline void read_item(TextFile& file, std::int32_t& target) { target = read_integer(file); }
-inline void read_item(TextFile& file, double& target) { target = read_real(file); }
+inline void read_item(TextFile& file, std::int32_t& target) {
+  target = read_integer(file);
+}
+inline void read_item(TextFile& file, double& target) {
+  target = read_real(file);
+}
 template <std::size_t N>
 void read_item(TextFile& file, BoundedString<N>& target) {
   target = read_string(file, N);

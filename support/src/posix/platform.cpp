@@ -63,8 +63,12 @@ std::uint32_t tick_count() {
   return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1'000'000);
 }
 
-std::uintptr_t module_base() { return reinterpret_cast<std::uintptr_t>(__ehdr_start); }
+std::uintptr_t module_base() {
+  return reinterpret_cast<std::uintptr_t>(__ehdr_start);
+}
 
-void exit_process(std::uint16_t code) { std::exit(code & 0xFF); }
+void exit_process(std::uint16_t code) {
+  std::exit(code & 0xFF);
+}
 
 }  // namespace console_support::platform

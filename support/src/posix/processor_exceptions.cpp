@@ -80,7 +80,7 @@ void trap_processor_exceptions(ExceptionHandler handler) {
   alternate.ss_size = sizeof alternate_stack;
   ::sigaltstack(&alternate, nullptr);
 
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = &on_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   ::sigemptyset(&action.sa_mask);

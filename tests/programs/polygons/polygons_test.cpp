@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"more_than_100_points_are_all_read", long_rectangle() + "3\n1 0.25\n2 0.25\n2 0.5\n\n",
              dialogue("147.00", " 0.12", second_in_first)},
         Case{"word_for_the_first_count", "abc\n",
-             "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1),
-             106},
+             "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1), 106},
         Case{"input_ends_before_the_points", "2\n1 1\n",
              "\r\nInput number of points of first polygon:\r\n"
              "\r\nInput position data of first polygon:\r\n" +
@@ -101,8 +100,8 @@ TEST(PolygonsErrors, ReportGoesToStandardOutputWhenItIsAFile) {
   const std::string folder = ::testing::TempDir();
   const std::string output = folder + "/polygons_output.txt";
   const std::string errors = folder + "/polygons_errors.txt";
-  const std::string command = "echo abc | '" + std::string(POLYGONS) + "' >'" + output +
-                              "' 2>'" + errors + "'";
+  const std::string command =
+      "echo abc | '" + std::string(POLYGONS) + "' >'" + output + "' 2>'" + errors + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 106);
