@@ -143,6 +143,71 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
   return result;
 }
 
+Session::Session(const std::string& program) {
+  ::signal(SIGPIPE, SIG_IGN);
+  int input_pipe[2];
+  int output_pipe[2];
+  if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  child_ = ::fork();
+  if (child_ == 0) {
+    ::dup2(input_pipe[0], STDIN_FILENO);
+    ::dup2(output_pipe[1], STDOUT_FILENO);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input_pipe[0]);
+  ::close(output_pipe[1]);
+  input_ = input_pipe[1];
+  output_fd_ = output_pipe[0];
+}
+
+Session::~Session() {
+  if (child_ > 0) {
+    ::kill(child_, SIGKILL);
+    wait();
+  }
+}
+
+bool Session::await_output(const std::string& text, std::chrono::milliseconds deadline) {
+  const auto end_time = std::chrono::steady_clock::now() + deadline;
+  char chunk[4096];
+  while (output_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end_time - std::chrono::steady_clock::now());
+    pollfd fds{output_fd_, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&fds, 1, static_cast<int>(left.count())) <= 0) return false;
+    const ssize_t count = ::read(output_fd_, chunk, sizeof chunk);
+    if (count <= 0) return output_.find(text) != std::string::npos;
+    output_.append(chunk, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+void Session::send(const std::string& text) {
+  if (input_ >= 0 && ::write(input_, text.data(), text.size()) < 0) close_input();
+}
+
+void Session::close_input() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+int Session::wait() {
+  close_input();
+  char chunk[4096];
+  for (ssize_t count; (count = ::read(output_fd_, chunk, sizeof chunk)) > 0;) {
+    output_.append(chunk, static_cast<std::size_t>(count));
+  }
+  ::close(output_fd_);
+  int status = 0;
+  ::waitpid(child_, &status, 0);
+  child_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string report(int code, int routines) {
   const std::string hex(8, any_hex_digit);
   std::string text = "Runtime error " + std::to_string(code) + " at 0x" + hex + "\r\n";

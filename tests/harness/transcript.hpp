@@ -56,6 +56,31 @@ std::vector<std::string> error_locations(const std::string& output);
 // Runs the case and checks output, exit code and files.
 void expect_transcript(const std::string& program, const Case& test_case);
 
+// A program run step by step: what it has written can be awaited before the next answer is
+// sent, as a person at a terminal would.
+class Session {
+ public:
+  explicit Session(const std::string& program);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Waits until the output so far holds `text`; false at the deadline.
+  bool await_output(const std::string& text,
+                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  void send(const std::string& text);
+  void close_input();
+  // Reads the rest of the output and returns the exit code (128 + signal when signalled).
+  int wait();
+  const std::string& output() const { return output_; }
+
+ private:
+  int child_ = -1;
+  int input_ = -1;
+  int output_fd_ = -1;
+  std::string output_;
+};
+
 // Test output names a case by its name rather than by its bytes.
 inline void PrintTo(const Case& test_case, std::ostream* out) {
   *out << test_case.name;

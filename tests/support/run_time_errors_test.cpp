@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,32 @@ TEST(RunTimeErrors, StackOverflowIsReportedWithAtMost257RoutinesToAPipe) {
   ASSERT_EQ(run.output.rfind("Runtime error 202 at 0x", 0), 0u) << run.output.substr(0, 200);
   EXPECT_EQ(stack_lines(run.output), 1u + 257u);
   EXPECT_TRUE(run.output.ends_with("\r\n\r\n"));
+}
+
+TEST(RunTimeErrors, ReportToATerminalListsAtMostNineRoutines) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    ::execl(FAULT_TRIGGER, FAULT_TRIGGER, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(child, 0);
+  const std::string answer = "stack\n";
+  ASSERT_EQ(::write(terminal, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  std::string output;
+  char chunk[4096];
+  for (ssize_t count; (count = ::read(terminal, chunk, sizeof chunk)) > 0;)
+    output.append(chunk, count);
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 202);
+  std::size_t lines = 0;
+  for (auto at = output.find("  0x"); at != std::string::npos; at = output.find("  0x", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u + 9u) << output;
 }
 
 TEST(RunTimeErrors, FailureInsideAProcedureAddsItsStackLine) {

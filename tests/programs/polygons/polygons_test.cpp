@@ -76,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
              106}),
     transcript::case_name);
 
+TEST(PolygonsConsole, EachLineIsOnThePipeBeforeTheProgramWaitsForTheAnswer) {
+  transcript::Session session(POLYGONS);
+  ASSERT_TRUE(session.await_output("first polygon:\r\n"));
+  session.send("1\n");
+  ASSERT_TRUE(session.await_output("position data of first polygon:\r\n"));
+  session.send("2 3\n0\n");
+  ASSERT_TRUE(session.await_output("position data of second polygon:\r\n"));
+  // The result lines come at once; the program then waits for Enter.
+  ASSERT_TRUE(session.await_output(none_inside + "\r\n\r\n"));
+  session.send("\n");
+  EXPECT_EQ(session.wait(), 0);
+}
+
 TEST(PolygonsErrors, CoordinateBeyondTheDoubleRangeIs205) {
   const auto run = transcript::run(POLYGONS, Case{"", "1\n1e400 0\n"});
   EXPECT_EQ(run.exit_code, 205);
