@@ -25,6 +25,17 @@ ReadResult read(Handle handle, char* data, std::size_t size);
 std::size_t write(Handle handle, const char* data, std::size_t size);
 bool is_character_device(Handle handle);
 
+// Disk files, opened without sharing: a second open of an open file fails with 5. Reading
+// needs an existing file; writing creates the file or empties it. error: the I/O result code.
+enum class Access { read, write };
+struct OpenResult {
+  Handle handle = no_handle;
+  std::uint16_t error = 0;
+};
+OpenResult open_file(const char* name, Access access);
+// 0, or the I/O result code of a failed close.
+std::uint16_t close_file(Handle handle);
+
 // Milliseconds from an arbitrary start.
 std::uint32_t tick_count();
 

@@ -2,6 +2,7 @@
 
 // Everything a program uses.
 #include "console_support/bounded_string.hpp"
+#include "console_support/disk_file.hpp"
 #include "console_support/heap.hpp"
 #include "console_support/input.hpp"
 #include "console_support/output.hpp"

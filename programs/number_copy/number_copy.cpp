@@ -1,0 +1,93 @@
+// The integers of the file "f", sorted, copied into the file "g" with the lower and the upper
+// half interleaved.
+
+#include <array>
+#include <cstdint>
+
+#include "console_support/console_support.hpp"
+
+using namespace console_support;
+
+namespace {
+
+// The numbers are 16-bit values, so the sort counts them instead of comparing them: memory
+// stays the same however long "f" is. numbers[value - lowest] is how often `value` was read.
+constexpr std::int32_t lowest = -32768;
+constexpr std::int32_t highest = 32767;
+
+// Walks the sorted numbers upward through the counts: the value it stands at, and how many
+// numbers of that value it has given already.
+struct Cursor {
+  std::int32_t value = lowest;
+  std::int64_t given = 0;
+};
+
+TextFile source;
+TextFile target;
+std::array<std::int64_t, highest - lowest + 1> numbers{};
+std::int16_t number = 0;
+// Wide enough for files of millions of lines.
+std::int64_t count = 0;
+std::int64_t half = 0;
+std::int64_t i = 0;
+Cursor lower_half, upper_half;
+
+// The next number in ascending order.
+std::int16_t next_number(Cursor& cursor) {
+  while (cursor.given == numbers[cursor.value - lowest]) {
+    cursor.value = cursor.value + 1;
+    cursor.given = 0;
+  }
+  cursor.given = cursor.given + 1;
+  return static_cast<std::int16_t>(cursor.value);
+}
+
+}  // namespace
+
+void main_program() {
+  assign_file(source, "f");
+  open_input(source);
+  io_check();
+
+  count = 0;
+  while (!at_end_of_file(source)) {
+    // The file ends where the end-of-file test says so, also at a Ctrl-Z at a line's start.
+    while (!at_end_of_line(source) && !at_end_of_file(source)) {
+      count = count + 1;
+      read_line(source, number);
+      numbers[number - lowest] = numbers[number - lowest] + 1;
+    }
+    // An empty line: its line end is passed over, or this loop would never end.
+    if (!at_end_of_file(source)) read_line(source);
+  }
+
+  close_file(source);
+  io_check();
+
+  // Counting the numbers has sorted them: numbers[i] in ascending order is what a cursor
+  // gives the i-th time.
+
+  assign_file(target, "g");
+  open_output(target);
+  io_check();
+
+  half = count / 2;
+  // The upper half starts with numbers[1 + half].
+  for (i = 1; i <= half; ++i) next_number(upper_half);
+  for (i = 1; i <= half; ++i) {
+    write_line(target, next_number(lower_half));
+    if (i + half == count) {
+      write(target, next_number(upper_half));
+    } else {
+      write_line(target, next_number(upper_half));
+    }
+  }
+  // An odd count leaves numbers[count], the largest, for the last line.
+  if (count % 2 == 1) write(target, next_number(upper_half));
+
+  close_file(target);
+  io_check();
+
+  write_line(standard_output, "Copying complete.");
+  read_line(standard_input);
+}
