@@ -1,5 +1,10 @@
 #include "console_support/input.hpp"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "fpu.hpp"
 #include "input_buffer.hpp"
 #include "number_conversion.hpp"
@@ -10,43 +15,93 @@ namespace {
 
 constexpr std::size_t max_token = 255;
 
-bool is_blank(int byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+constexpr auto blank_bytes = [] {
+  std::array<bool, 256> blanks{};
+  for (unsigned char byte : {' ', '\t', '\r', '\n'}) blanks[byte] = true;
+  return blanks;
+}();
+
+bool is_blank(char byte) {
+  return blank_bytes[static_cast<unsigned char>(byte)];
 }
 bool is_line_end(int byte) {
   return byte == '\r' || byte == '\n';
 }
 
+// Blanks (line ends included) are passed over, refilling the buffer whenever it runs out.
+void pass_blanks(TextFile& file) {
+  for (;;) {
+    std::size_t position = file.position;
+    const std::size_t end = file.end;
+    while (position < end && is_blank(file.buffer[position])) ++position;
+    file.position = position;
+    if (position < end || !refill(file)) return;
+  }
+}
+
+// The common token, a short decimal number that ends inside the buffer, converted as it is
+// scanned; nothing (and nothing consumed) for every other token, which takes the general way.
+std::optional<std::int32_t> short_decimal(TextFile& file) {
+  const char* bytes = file.buffer.data();
+  std::size_t position = file.position;
+  const std::size_t end = file.end;
+  const bool negative = position < end && bytes[position] == '-';
+  if (position < end && (bytes[position] == '-' || bytes[position] == '+')) ++position;
+  const std::size_t first = position;
+  std::uint64_t magnitude = 0;
+  for (unsigned digit; position < end && position - first < 10 &&
+                       (digit = static_cast<unsigned char>(bytes[position]) - '0') < 10;
+       ++position) {
+    magnitude = magnitude * 10 + digit;
+  }
+  if (position == first || position == end || !is_blank(bytes[position]) ||
+      magnitude > (negative ? 2147483648u : 2147483647u)) {
+    return std::nullopt;
+  }
+  file.position = position;
+  const auto pattern = static_cast<std::uint32_t>(magnitude);
+  return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+}
+
+// A token lies in the buffer when it ends there; only one that runs across a refill is copied.
 struct Token {
-  char text[max_token];
-  std::size_t length = 0;
-  std::string_view view() const { return {text, length}; }
+  char copy[max_token];
+  std::string_view text;
 };
 
-// Blanks (line ends included) are passed over; the token is the run of non-blank characters
-// after them, at most 255, and the blank that ends it stays unread.
-Token read_token(TextFile& file) {
-  Token token;
-  int byte = peek_byte(file);
-  while (is_blank(byte)) {
-    ++file.position;
-    byte = peek_byte(file);
+// The token is the run of non-blank characters after the blanks, at most 255; the blank that
+// ends it stays unread. The loop keeps the positions in locals (stores through char would
+// otherwise make the compiler reload them) and refills the buffer whenever it runs out.
+void read_token(TextFile& file, Token& token) {
+  std::size_t length = 0;
+  for (;;) {
+    const std::size_t start = file.position;
+    const std::size_t end = std::min(file.end, start + (max_token - length));
+    const char* bytes = file.buffer.data();
+    std::size_t position = start;
+    while (position < end && !is_blank(bytes[position])) ++position;
+    file.position = position;
+    if (length == 0 && (position < file.end || position - start == max_token)) {
+      token.text = {bytes + start, position - start};
+      return;
+    }
+    std::copy(bytes + start, bytes + position, token.copy + length);
+    length += position - start;
+    if (position < file.end || length == max_token || !refill(file)) break;
   }
-  while (byte >= 0 && !is_blank(byte) && token.length < max_token) {
-    token.text[token.length++] = static_cast<char>(byte);
-    ++file.position;
-    byte = peek_byte(file);
-  }
-  return token;
+  token.text = {token.copy, length};
 }
 
 }  // namespace
 
 std::int32_t read_integer(TextFile& file) {
   if (!ready_for_input(file)) return 0;
-  const Token token = read_token(file);
+  pass_blanks(file);
+  if (const auto value = short_decimal(file)) return *value;
+  Token token;
+  read_token(file, token);
   if (io_result != 0) return 0;
-  const auto value = convert_integer(token.view());
+  const auto value = convert_integer(token.text);
   if (!value) {
     io_result = 106;
     return 0;
@@ -56,9 +111,11 @@ std::int32_t read_integer(TextFile& file) {
 
 double read_real(TextFile& file) {
   if (!ready_for_input(file)) return 0.0;
-  const Token token = read_token(file);
+  pass_blanks(file);
+  Token token;
+  read_token(file, token);
   if (io_result != 0) return 0.0;
-  const auto value = convert_real(token.view());
+  const auto value = convert_real(token.text);
   if (!value) {
     io_result = 106;
     return 0.0;
@@ -83,16 +140,16 @@ BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
 
 void read_line_end(TextFile& file) {
   if (!ready_for_input(file)) return;
-  int byte = peek_byte(file);
-  while (byte >= 0) {
-    ++file.position;
-    if (byte == '\n') return;
-    if (byte == '\r') {
-      if (peek_byte(file) == '\n') ++file.position;
-      return;
-    }
-    byte = peek_byte(file);
+  for (;;) {
+    std::size_t position = file.position;
+    const std::size_t end = file.end;
+    while (position < end && !is_line_end(file.buffer[position])) ++position;
+    file.position = position;
+    if (position < end) break;
+    if (!refill(file)) return;
   }
+  const char line_end = file.buffer[file.position++];
+  if (line_end == '\r' && peek_byte(file) == '\n') ++file.position;
 }
 
 void end_read(TextFile& file) {

@@ -4,8 +4,6 @@
 
 namespace console_support {
 
-namespace {
-
 bool refill(TextFile& file) {
   file.position = 0;
   file.end = 0;
@@ -25,20 +23,6 @@ bool refill(TextFile& file) {
   }
   file.end = count;
   return count > 0;
-}
-
-}  // namespace
-
-bool ready_for_input(TextFile& file) {
-  if (io_result != 0) return false;
-  if (file.mode == FileMode::input) return true;
-  io_result = file.mode == FileMode::closed ? 103 : 104;
-  return false;
-}
-
-int peek_byte(TextFile& file) {
-  if (file.position == file.end && !refill(file)) return -1;
-  return static_cast<unsigned char>(file.buffer[file.position]);
 }
 
 }  // namespace console_support

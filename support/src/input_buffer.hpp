@@ -5,10 +5,22 @@
 namespace console_support {
 
 // Reading is possible: nothing pending, and the file open for input (else 103 or 104).
-bool ready_for_input(TextFile& file);
+inline bool ready_for_input(TextFile& file) {
+  if (io_result != 0) return false;
+  if (file.mode == FileMode::input) return true;
+  io_result = file.mode == FileMode::closed ? 103 : 104;
+  return false;
+}
+
+// Reads the next bytes into the empty buffer; false at the end of input or when the read failed
+// (which sets io_result).
+bool refill(TextFile& file);
 
 // The next byte without consuming it, refilling the buffer when it has run out; -1 at the end
-// of input or when the refill failed (which sets io_result).
-int peek_byte(TextFile& file);
+// of input or when the refill failed. Inline: it is called for every byte read.
+inline int peek_byte(TextFile& file) {
+  if (file.position == file.end && !refill(file)) return -1;
+  return static_cast<unsigned char>(file.buffer[file.position]);
+}
 
 }  // namespace console_support

@@ -1,5 +1,6 @@
 #include "number_conversion.hpp"
 
+#include <array>
 #include <cstddef>
 
 #include "fpu.hpp"
@@ -9,26 +10,75 @@ namespace console_support {
 namespace {
 
 int digit_value(char character, unsigned base) {
-  int value = -1;
-  if (character >= '0' && character <= '9') {
-    value = character - '0';
-  } else if (character >= 'A' && character <= 'F') {
-    value = character - 'A' + 10;
-  } else if (character >= 'a' && character <= 'f') {
-    value = character - 'a' + 10;
-  }
-  return value < static_cast<int>(base) ? value : -1;
+  const unsigned decimal = static_cast<unsigned char>(character) - '0';
+  if (decimal < 10) return decimal < base ? static_cast<int>(decimal) : -1;
+  // Folding to lower case maps 'A' to 'F' onto 'a' to 'f'.
+  const unsigned letter = (static_cast<unsigned char>(character) | 0x20u) - 'a';
+  return letter < 6 && base == 16 ? static_cast<int>(letter + 10) : -1;
 }
 
 bool is_decimal(char character) {
   return character >= '0' && character <= '9';
 }
 
+// Up to 10^27 the powers are exact in extended precision, so a table gives the same values.
+constexpr unsigned exact_powers = 28;
+constexpr auto small_powers = [] {
+  std::array<long double, exact_powers> powers{};
+  long double power = 1;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // 10^count, formed from 1 by repeated multiplication by ten.
 long double power_of_ten(unsigned count) {
-  long double power = 1;
-  for (unsigned i = 0; i < count; ++i) power *= 10;
+  if (count < exact_powers) return small_powers[count];
+  long double power = small_powers[exact_powers - 1];
+  for (unsigned i = exact_powers - 1; i < count; ++i) power *= 10;
   return power;
+}
+
+// Below 2^64 every step v * 10 + digit is exact in extended precision, so whole numbers of up
+// to 19 digits are gathered in an integer first; the extended arithmetic takes over after that.
+struct DigitValue {
+  std::uint64_t whole = 0;
+  unsigned whole_digits = 0;
+  long double extended = 0;
+
+  void add(char digit) {
+    const auto value = static_cast<unsigned>(digit - '0');
+    if (whole_digits < 19) {
+      whole = whole * 10 + value;
+      if (++whole_digits == 19) extended = static_cast<long double>(whole);
+    } else {
+      extended = extended * 10 + value;
+    }
+  }
+  long double value() const {
+    return whole_digits < 19 ? static_cast<long double>(whole) : extended;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// The digits of one base, most significant first; nothing when a character is not a digit of
+// the base or the magnitude passes the limit. The base is a constant, so that the
+// multiplication is cheap.
+template <unsigned base>
+std::optional<std::uint64_t> magnitude_of(std::string_view digits, std::uint64_t limit) {
+  std::uint64_t magnitude = 0;
+  for (char character : digits) {
+    const int digit = digit_value(character, base);
+    if (digit < 0) return std::nullopt;
+    magnitude = magnitude * base + static_cast<unsigned>(digit);
+    if (magnitude > limit) return std::nullopt;
+  }
+  return magnitude;
 }
 
 }  // namespace
@@ -38,27 +88,20 @@ std::optional<std::int32_t> convert_integer(std::string_view token) {
   const bool negative = i < token.size() && token[i] == '-';
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
 
-  unsigned base = 10;
+  // Decimal stops at the signed range; "$" and "%" may fill all 32 bits.
+  std::optional<std::uint64_t> magnitude;
   if (i < token.size() && token[i] == '$') {
-    base = 16;
+    magnitude = magnitude_of<16>(token.substr(i + 1), 0xFFFF'FFFFu);
     ++i;
   } else if (i < token.size() && token[i] == '%') {
-    base = 2;
+    magnitude = magnitude_of<2>(token.substr(i + 1), 0xFFFF'FFFFu);
     ++i;
+  } else {
+    magnitude = magnitude_of<10>(token.substr(i), negative ? 2147483648u : 2147483647u);
   }
-  if (i == token.size()) return std::nullopt;
+  if (!magnitude || i == token.size()) return std::nullopt;
 
-  // Decimal stops at the signed range; "$" and "%" may fill all 32 bits.
-  const std::uint64_t limit = base != 10 ? 0xFFFF'FFFFu : negative ? 2147483648u : 2147483647u;
-  std::uint64_t magnitude = 0;
-  for (; i < token.size(); ++i) {
-    const int digit = digit_value(token[i], base);
-    if (digit < 0) return std::nullopt;
-    magnitude = magnitude * base + static_cast<unsigned>(digit);
-    if (magnitude > limit) return std::nullopt;
-  }
-
-  const auto pattern = static_cast<std::uint32_t>(magnitude);
+  const auto pattern = static_cast<std::uint32_t>(*magnitude);
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
@@ -67,15 +110,12 @@ std::optional<long double> convert_real(std::string_view token) {
   const bool negative = i < token.size() && token[i] == '-';
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
 
-  long double value = 0;
+  DigitValue mantissa;
   std::size_t digits = 0;
-  for (; i < token.size() && is_decimal(token[i]); ++i, ++digits)
-    value = value * 10 + (token[i] - '0');
+  for (; i < token.size() && is_decimal(token[i]); ++i, ++digits) mantissa.add(token[i]);
   unsigned decimals = 0;
   if (i < token.size() && token[i] == '.') {
-    for (++i; i < token.size() && is_decimal(token[i]); ++i, ++decimals) {
-      value = value * 10 + (token[i] - '0');
-    }
+    for (++i; i < token.size() && is_decimal(token[i]); ++i, ++decimals) mantissa.add(token[i]);
   }
   if (digits + decimals == 0) return std::nullopt;
 
@@ -95,11 +135,15 @@ std::optional<long double> convert_real(std::string_view token) {
   }
   if (i != token.size()) return std::nullopt;
 
-  value /= power_of_ten(decimals);
-  const long double scale = power_of_ten(exponent);
-  fpu::raise_pending();
-  value = exponent_negative ? value / scale : value * scale;
-  fpu::raise_pending();
+  long double value = mantissa.value();
+  if (decimals != 0) value /= power_of_ten(decimals);
+  // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing.
+  if (exponent != 0) {
+    const long double scale = power_of_ten(exponent);
+    fpu::raise_pending();
+    value = exponent_negative ? value / scale : value * scale;
+    fpu::raise_pending();
+  }
   return negative ? -value : value;
 }
 

@@ -42,6 +42,22 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"--1", std::nullopt}, IntegerCase{"1-", std::nullopt},
         IntegerCase{"\x1a", std::nullopt}));
 
+// Reading goes a faster way for short decimal tokens inside the buffer: both ways must agree
+// with the conversion, whether the token ends in a blank or at the end of input.
+TEST_P(IntegerConversion, ReadGivesTheSameValue) {
+  for (const char* ending : {"\n", " x", ""}) {
+    io_result = 0;
+    memory_file::Input in(std::string(GetParam().token) + ending);
+    const std::int32_t value = read_integer(*in.file);
+    EXPECT_EQ(io_result == 0 ? std::optional(value) : std::nullopt, GetParam().value)
+        << GetParam().token;
+    if (io_result == 0) {
+      EXPECT_EQ(in.rest(), ending);
+    }
+  }
+  io_result = 0;
+}
+
 struct RealCase {
   const char* token;
   std::optional<double> value;
