@@ -10,6 +10,7 @@ endif()
 
 option(CONSOLE_SUPPORT_WERROR "Treat warnings as errors" OFF)
 option(CONSOLE_SUPPORT_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+option(CONSOLE_SUPPORT_STATIC_PROGRAMS "Link the console programs statically" OFF)
 
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic
