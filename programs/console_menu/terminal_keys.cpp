@@ -135,6 +135,8 @@ constexpr std::array key_table = {
     KeyRow{"\x1b[6$", fixed(page_down.shift)},
     KeyRow{"\x1b[2$", fixed(insert.shift)},
     KeyRow{"\x1b[3$", fixed(del.shift)},
+    // Shift+Tab
+    KeyRow{"\x1b[Z", fixed(scan(15))},
     // the keypad's Enter in application mode gives what the main Enter gives
     KeyRow{"\x1bOM", fixed(character(13))},
     // Backspace: terminals send DEL for it and BS with Ctrl, a PC the other way round
