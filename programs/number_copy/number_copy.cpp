@@ -64,8 +64,8 @@ void main_program() {
   close_file(source);
   io_check();
 
-  // Counting the numbers has sorted them: numbers[i] in ascending order is what a cursor
-  // gives the i-th time.
+  // Counting the numbers has sorted them: a cursor walking the counts gives them in
+  // ascending order.
 
   assign_file(target, "g");
   open_output(target);
@@ -76,6 +76,7 @@ void main_program() {
   for (i = 1; i <= half; ++i) next_number(upper_half);
   for (i = 1; i <= half; ++i) {
     write_line(target, next_number(lower_half));
+    // No line end after the last number.
     if (i + half == count) {
       write(target, next_number(upper_half));
     } else {
