@@ -1,0 +1,417 @@
+// The window program and its layer, in process on the toolkit's offscreen platform.
+//
+// The program ends the process when its window closes, so each run of it is a death test in
+// a fresh child; the checks run from timers inside its message loop, and a failed check ends
+// the child with a non-zero code.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "floating_point.hpp"
+#include "fpu.hpp"
+#include "program_exit.hpp"
+#include "window_layer.hpp"
+#include "windowed.hpp"
+#include "windows.h"
+
+void main_program();
+
+namespace {
+
+using window_layer::QuietFloatingPoint;
+
+QMainWindow* main_window_widget() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* frame = qobject_cast<QMainWindow*>(widget); frame != nullptr) return frame;
+  }
+  return nullptr;
+}
+
+// Every pixel of the client area as the screen shows it: empty when all are white, else
+// where the first other one is.
+std::string not_white(QMainWindow& frame) {
+  QWidget* client = frame.centralWidget();
+  const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+  const QImage image =
+      frame.screen()
+          ->grabWindow(0, origin.x(), origin.y(), client->width(), client->height())
+          .toImage();
+  if (image.size() != client->size()) {
+    return "grabbed " + std::to_string(image.width()) + "x" + std::to_string(image.height());
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (pixel != qRgb(255, 255, 255)) {
+        return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+               QColor(pixel).name().toStdString();
+      }
+    }
+  }
+  return "";
+}
+
+bool checks_failed();
+
+// The program's window; without one the child ends at once.
+QMainWindow& the_window() {
+  QMainWindow* frame = main_window_widget();
+  if (frame == nullptr) {
+    checks_failed();
+    std::fputs("no window\n", stderr);
+    std::_Exit(1);
+  }
+  return *frame;
+}
+
+// Runs the next step once the program's loop has had its turn.
+void then(std::function<void()> step) {
+  QTimer::singleShot(20, std::move(step));
+}
+
+// After the checks: a failed one ends the child at once, with the reasons on standard error.
+void close_if_all_held(QMainWindow& frame) {
+  if (checks_failed()) std::_Exit(1);
+  frame.close();
+}
+
+void click_the_only_button(const char* text) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr) {
+    ADD_FAILURE() << "no message box";
+    std::_Exit(1);
+  }
+  EXPECT_EQ(box->text().toStdString(), text);
+  EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+  EXPECT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+  EXPECT_EQ(main_window_widget(), nullptr) << "no window is created";
+  if (checks_failed()) std::_Exit(1);
+  box->button(QMessageBox::Ok)->click();
+}
+
+// A child's checks are collected here, and told on standard error, which the parent shows.
+::testing::TestPartResultArray* child_results = nullptr;
+
+bool checks_failed() {
+  bool failed = false;
+  for (int i = 0; child_results != nullptr && i < child_results->size(); ++i) {
+    const ::testing::TestPartResult& result = child_results->GetTestPartResult(i);
+    if (!result.failed()) continue;
+    failed = true;
+    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() != nullptr ? result.file_name() : "?",
+                 result.line_number(), result.message());
+  }
+  return failed;
+}
+
+// The program's course as the library's start-up runs it: the windowed start-up with the
+// floating-point traps on, the main routine, the normal end.
+[[noreturn]] void run_program(const std::function<void()>& before,
+                              std::function<void()> first_step) {
+  child_results = new ::testing::TestPartResultArray;
+  new ::testing::ScopedFakeTestPartResultReporter(
+      ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, child_results);
+  console_support::fpu::set_startup_mode();
+  console_support::windowed::open_collectors();
+  before();
+  {
+    QuietFloatingPoint quiet;
+    window_layer::start();
+    QTimer::singleShot(0, std::move(first_step));
+    QTimer::singleShot(20000, [] {
+      checks_failed();
+      std::fputs("the program did not end\n", stderr);
+      std::_Exit(90);
+    });
+  }
+  main_program();
+  console_support::end_program(0);
+}
+
+struct Item {
+  std::string caption;
+  unsigned identifier;
+};
+struct PullDown {
+  std::string caption;
+  std::vector<Item> items;
+};
+
+const std::vector<PullDown> expected_menu = {
+    {"&Variant1", {{"&Option1-1", 101}}},
+    {"&Variant2", {{"&Option2-1", 201}, {"&Option2-2", 202}}},
+    {"&Variant3", {{"&Option3-1", 301}, {"&Option3-2", 302}, {"&Option3-3", 303}}},
+};
+
+void check_menu_bar(QMainWindow& frame) {
+  const QList<QAction*> entries = frame.menuBar()->actions();
+  ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected_menu.size()));
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const PullDown& expected = expected_menu[static_cast<std::size_t>(i)];
+    EXPECT_EQ(entries[i]->text().toStdString(), expected.caption);
+    QMenu* pull_down = entries[i]->menu();
+    ASSERT_NE(pull_down, nullptr) << expected.caption;
+    const QList<QAction*> items = pull_down->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(expected.items.size())) << expected.caption;
+    for (qsizetype j = 0; j < items.size(); ++j) {
+      const QAction& item = *items[j];
+      EXPECT_EQ(item.text().toStdString(), expected.items[static_cast<std::size_t>(j)].caption);
+      EXPECT_EQ(item.data().toUInt(), expected.items[static_cast<std::size_t>(j)].identifier);
+      EXPECT_FALSE(item.isSeparator() || item.isCheckable() || !item.isEnabled());
+    }
+  }
+}
+
+void check_window_and_menu() {
+  QMainWindow& frame = the_window();
+  EXPECT_EQ(frame.windowTitle().toStdString(), "Tovra with Menu");
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_NE(frame.minimumSize(), frame.maximumSize()) << "resizable";
+  EXPECT_TRUE(frame.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(frame.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(frame.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  check_menu_bar(frame);
+  close_if_all_held(frame);
+}
+
+void choose_every_item() {
+  QMainWindow& frame = the_window();
+  for (QAction* entry : frame.menuBar()->actions()) {
+    for (QAction* item : entry->menu()->actions()) item->trigger();
+  }
+  then([&frame] {
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message box";
+    close_if_all_held(frame);
+  });
+}
+
+// Each check comes once the toolkit has painted what the last step changed.
+void check_white_before_and_after_resize() {
+  QMainWindow& frame = the_window();
+  then([&frame] {
+    EXPECT_EQ(not_white(frame), "");
+    const QSize before = frame.centralWidget()->size();
+    frame.resize(frame.width() + 97, frame.height() + 61);
+    then([&frame, before] {
+      EXPECT_NE(frame.centralWidget()->size(), before);
+      EXPECT_EQ(not_white(frame), "") << "after the resize";
+      close_if_all_held(frame);
+    });
+  });
+}
+
+void close_by_the_close_box() {
+  close_if_all_held(the_window());
+}
+
+// SW_SHOW activates the window, so the keyboard reaches it.
+void close_by_alt_f4() {
+  QMainWindow& frame = the_window();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+  if (checks_failed()) std::_Exit(1);
+  QTest::keyClick(&frame, Qt::Key_F4, Qt::AltModifier);
+}
+
+void set_show_state(int show_state) {
+  console_support::windowed::set_start_up_record(show_state, nullptr);
+}
+
+struct ProgramCase {
+  std::string name;
+  std::function<void()> before;
+  std::function<void()> first_step;
+};
+
+void PrintTo(const ProgramCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class MenuWindowProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(MenuWindowProgram, EndsWithExitCodeZero) {
+  EXPECT_EXIT(run_program(GetParam().before, GetParam().first_step), ::testing::ExitedWithCode(0),
+              "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MenuWindowProgram,
+    ::testing::Values(
+        ProgramCase{"TitleAndMenuBar", [] {}, check_window_and_menu},
+        ProgramCase{"ChoosingEveryItemChangesNothing", [] {}, choose_every_item},
+        ProgramCase{"ClientAreaWhiteAlsoAfterResize", [] {}, check_white_before_and_after_resize},
+        ProgramCase{"CloseBox", [] {}, close_by_the_close_box},
+        ProgramCase{"AltF4", [] {}, close_by_alt_f4},
+        ProgramCase{"RegisterFailed",
+                    [] {
+                      WNDCLASSA taken{};
+                      taken.lpfnWndProc = DefWindowProcA;
+                      taken.lpszClassName = "Tovra with Menu";
+                      RegisterClassA(&taken);
+                    },
+                    [] { click_the_only_button("Register failed"); }},
+        ProgramCase{"WinCreateFailed", [] { window_layer::refuse_window_creation(true); },
+                    [] { click_the_only_button("WinCreate failed"); }}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+struct ShowStateCase {
+  std::string name;
+  int show_state;
+  Qt::WindowStates expected;
+};
+
+void PrintTo(const ShowStateCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class StartUpShowState : public ::testing::TestWithParam<ShowStateCase> {};
+
+// Whatever the start-up show state, the second ShowWindow leaves the window visible.
+TEST_P(StartUpShowState, WindowEndsVisible) {
+  const ShowStateCase& test_case = GetParam();
+  EXPECT_EXIT(run_program([&] { set_show_state(test_case.show_state); },
+                          [&] {
+                            QMainWindow& frame = the_window();
+                            EXPECT_TRUE(frame.isVisible());
+                            EXPECT_EQ(frame.windowState(), test_case.expected);
+                            close_if_all_held(frame);
+                          }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StartUpShowState,
+    ::testing::Values(ShowStateCase{"Hide", SW_HIDE, Qt::WindowNoState},
+                      ShowStateCase{"Default", SW_SHOWDEFAULT, Qt::WindowNoState},
+                      ShowStateCase{"Minimized", SW_SHOWMINIMIZED, Qt::WindowMinimized},
+                      ShowStateCase{"Maximized", SW_SHOWMAXIMIZED, Qt::WindowMaximized}),
+    [](const ::testing::TestParamInfo<ShowStateCase>& info) { return info.param.name; });
+
+QMainWindow* frame_titled(const std::string& title) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* frame = qobject_cast<QMainWindow*>(widget);
+    if (frame != nullptr && frame->windowTitle().toStdString() == title) return frame;
+  }
+  return nullptr;
+}
+
+// The layer under a window procedure of the test's own, which records what reaches it.
+class Layer : public ::testing::Test {
+ protected:
+  static std::vector<UINT> received;
+
+  static LRESULT CALLBACK record(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
+    received.push_back(message);
+    if (message == WM_DESTROY) PostQuitMessage(7);
+    return DefWindowProcA(window, message, w_param, l_param);
+  }
+
+  void SetUp() override {
+    window_layer::start();
+    received.clear();
+    static int classes = 0;
+    class_name = "Layer test " + std::to_string(++classes);
+    WNDCLASSA window_class{};
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = record;
+    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    window_class.lpszClassName = class_name.c_str();
+    ASSERT_NE(RegisterClassA(&window_class), 0);
+    window = CreateWindowExA(0, class_name.c_str(), class_name.c_str(), WS_OVERLAPPEDWINDOW,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+  }
+
+  std::string class_name;
+  HWND window = nullptr;
+};
+
+std::vector<UINT> Layer::received;
+
+TEST_F(Layer, ClassNameRegistersOnceWhateverItsCase) {
+  WNDCLASSA again{};
+  again.lpfnWndProc = DefWindowProcA;
+  again.lpszClassName = class_name.c_str();
+  EXPECT_EQ(RegisterClassA(&again), 0);
+  std::string upper = class_name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  again.lpszClassName = upper.c_str();
+  EXPECT_EQ(RegisterClassA(&again), 0);
+  const std::string other = class_name + " other";
+  again.lpszClassName = other.c_str();
+  EXPECT_NE(RegisterClassA(&again), 0);
+}
+
+TEST_F(Layer, UpdateWindowPaintsAtOnce) {
+  ShowWindow(window, SW_SHOW);
+  received.clear();
+  UpdateWindow(window);
+  EXPECT_EQ(received, std::vector<UINT>{WM_PAINT});
+}
+
+TEST_F(Layer, ChoosingAnItemQueuesItsCommand) {
+  HMENU bar = CreateMenu();
+  HMENU pull_down = CreateMenu();
+  AppendMenuA(pull_down, MF_STRING, 7, "&Seven");
+  AppendMenuA(pull_down, MF_STRING, 8, "&Eight");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pull_down), "&Numbers");
+  SetMenu(window, bar);
+  ShowWindow(window, SW_SHOW);
+
+  QMainWindow* frame = frame_titled(class_name);
+  ASSERT_NE(frame, nullptr);
+  frame->menuBar()->actions().at(0)->menu()->actions().at(1)->trigger();
+  MSG message{};
+  ASSERT_TRUE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.hwnd, window);
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(message.wParam, 8u);
+}
+
+TEST_F(Layer, CloseDestroysTheWindowAndEndsTheLoop) {
+  ShowWindow(window, SW_SHOW);
+  QPointer<QMainWindow> frame = frame_titled(class_name);
+  ASSERT_FALSE(frame.isNull());
+  QTimer::singleShot(0, frame, [frame] { frame->close(); });
+  MSG message{};
+  EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(message.wParam, 7u);
+  std::vector<UINT> without_paint;
+  for (UINT m : received) {
+    if (m != WM_PAINT) without_paint.push_back(m);
+  }
+  EXPECT_EQ(without_paint, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+  EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The toolkit draws into memory here: no display is needed, whatever the environment says.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  // Each child starts afresh rather than as a fork of a process that holds the toolkit.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  return RUN_ALL_TESTS();
+}
