@@ -108,8 +108,11 @@ void install_handlers() {
 // Waits up to `wait` milliseconds (-1: for ever) for keyboard bytes and keeps them.
 bool receive(int wait) {
   pollfd waiting{keyboard, POLLIN, 0};
-  const int ready = ::poll(&waiting, 1, wait);
-  if (ready < 0 && errno == EINTR) return false;
+  int ready = 0;
+  // A resize signal does not cut the Esc wait short.
+  do {
+    ready = ::poll(&waiting, 1, wait);
+  } while (ready < 0 && errno == EINTR && wait >= 0);
   if (ready <= 0) return false;
   char data[256];
   const ssize_t count = ::read(keyboard, data, sizeof data);

@@ -242,6 +242,14 @@ class Terminal {
   bool cursor_visible_ = true;
 };
 
+// Test names from the cases' own names.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
 using Menu = std::vector<std::string>;
 const Menu main_entries = {"File", "Edit", "Options", "Help", "Quit"};
 const Menu file_entries = {"New", "Open", "Save", "Back"};
@@ -377,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuWalk,
                                                {down, &help_entries, 2},
                                                {escape, &main_entries, 1}}},
                                          Walk{"keypad_enter_chooses",
-                                              {{"\x1bOM", &file_entries, 1}}}));
+                                              {{"\x1bOM", &file_entries, 1}}}),
+                         CaseName{});
 
 // Each key below must leave the highlight on "Edit": Enter then opens the Edit submenu, where
 // a moved highlight would open another one (or end the program).
@@ -480,7 +489,11 @@ TEST_P(SmallScreens, ShowWhatFitsAndStillWork) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreens,
                          testing::Values(SmallScreen{30, 10}, SmallScreen{42, 23},
-                                         SmallScreen{43, 24}));
+                                         SmallScreen{43, 24}),
+                         [](const testing::TestParamInfo<SmallScreen>& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
 
 struct Ending {
   const char* name;
@@ -538,7 +551,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"ctrl_c", "\x03", 0, std::nullopt, SIGINT, false},
                     Ending{"terminate", "", SIGTERM, std::nullopt, SIGTERM, false},
                     Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false},
-                    Ending{"run_time_error", "", SIGSEGV, 216, std::nullopt, false}));
+                    Ending{"run_time_error", "", SIGSEGV, 216, std::nullopt, false}),
+    CaseName{});
 
 TEST(RunTimeError, ReportIsShown) {
   Terminal terminal(80, 25);
@@ -606,6 +620,7 @@ TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
 INSTANTIATE_TEST_SUITE_P(Cases, NoTerminal,
                          testing::Values(Redirection{"input_from_a_file", false, true},
                                          Redirection{"output_to_a_pipe", true, false},
-                                         Redirection{"neither", false, false}));
+                                         Redirection{"neither", false, false}),
+                         CaseName{});
 
 }  // namespace

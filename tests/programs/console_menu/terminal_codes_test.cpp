@@ -46,6 +46,10 @@ void PrintTo(const KeyCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+std::string case_name(const testing::TestParamInfo<KeyCase>& info) {
+  return info.param.name;
+}
+
 class KeyDecoding : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyDecoding, GivesThePcKeys) {
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {scan(82), scan(83), scan(73), scan(81)}},
         KeyCase{"editing_keys_modified",
                 "\x1b[3;2~\x1b[3;5~\x1b[5;5~\x1b[6;3~\x1b[2;3~",
-                {scan(83), scan(147), scan(132), scan(161), scan(162)}}));
+                {scan(83), scan(147), scan(132), scan(161), scan(162)}}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeys, KeyDecoding,
@@ -104,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"f10_modified", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {scan(93), scan(103), scan(113)}},
         KeyCase{"vt220_and_linux_console",
                 "\x1b[11~\x1b[14~\x1b[[A\x1b[[E",
-                {scan(59), scan(62), scan(59), scan(63)}}));
+                {scan(59), scan(62), scan(59), scan(63)}}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     CharacterKeys, KeyDecoding,
@@ -121,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "f\x1bQ\x1b"
                             "5",
                             {scan(33), scan(16), scan(124)}},
-                    KeyCase{"high_byte", "\xe9", {character(0xe9)}}));
+                    KeyCase{"high_byte", "\xe9", {character(0xe9)}}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Escape, KeyDecoding,
@@ -134,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {character('x'), character('y')}},
                     KeyCase{"cut_short",
                             "\x1b[1;",
-                            {character(27), character('['), character('1'), character(';')}}));
+                            {character(27), character('['), character('1'), character(';')}}),
+    case_name);
 
 TEST(KeyDecoding, WaitsForTheRestOfASequence) {
   for (const char* start :
