@@ -18,8 +18,17 @@ bool ready_for_output(TextFile& file) {
   return false;
 }
 
+std::size_t room(const TextFile& file) {
+  return file.buffer.size() - file.end;
+}
+
 // Appends bytes to the buffer, handing it over whenever it fills.
 void put(TextFile& file, const char* data, std::size_t size) {
+  if (size <= room(file)) {
+    std::memcpy(file.buffer.data() + file.end, data, size);
+    file.end += size;
+    return;
+  }
   while (size > 0 && io_result == 0) {
     if (file.end == file.buffer.size()) {
       hand_over(file);
@@ -48,9 +57,19 @@ void put_blanks(TextFile& file, std::int64_t count) {
 
 // The field rule: blanks in front up to the width; the text itself is never cut.
 void put_field(TextFile& file, const char* text, std::size_t length, std::int32_t width) {
-  put_blanks(file, std::int64_t{width} - static_cast<std::int64_t>(length));
+  if (width > 0) put_blanks(file, std::int64_t{width} - static_cast<std::int64_t>(length));
   put(file, text, length);
 }
+
+// A magnitude has one digit more for each of these powers that it reaches.
+constexpr std::uint32_t powers_of_ten[] = {10,      100,      1000,      10000,     100000,
+                                           1000000, 10000000, 100000000, 1000000000};
+
+// "00" to "99": two digits per division.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 }  // namespace
 
@@ -66,17 +85,35 @@ void write_char(TextFile& file, char character, std::int32_t width) {
 
 void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   if (!ready_for_output(file)) return;
+  const bool negative = value < 0;
+  // Unsigned, so that -2147483648 has a magnitude too.
+  std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  std::size_t length = negative ? 2 : 1;
+  for (std::uint32_t power : powers_of_ten) length += magnitude >= power;
+
+  // The digits go straight into the buffer when they fit and need no blanks in front; else
+  // through a text of their own and the field rule.
   char text[11];
-  char* end = text + sizeof text;
-  char* p = end;
-  // Widened first, so that -2147483648 has a magnitude too.
-  std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  put_field(file, p, static_cast<std::size_t>(end - p), width);
+  const bool direct = width <= static_cast<std::int32_t>(length) && length <= room(file);
+  char* const start = direct ? file.buffer.data() + file.end : text;
+  char* p = start + length;
+  while (magnitude >= 100) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + 2 * (magnitude % 100), 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + 2 * magnitude, 2);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (negative) *--p = '-';
+  if (direct) {
+    file.end += length;
+  } else {
+    put_field(file, text, length, width);
+  }
 }
 
 void write_real(TextFile& file, double value, std::int32_t width, std::int32_t decimals) {
@@ -87,7 +124,13 @@ void write_real(TextFile& file, double value, std::int32_t width, std::int32_t d
 
 void write_line_end(TextFile& file) {
   if (!ready_for_output(file)) return;
-  put(file, "\r\n", 2);
+  if (room(file) >= 2) {
+    file.buffer[file.end] = '\r';
+    file.buffer[file.end + 1] = '\n';
+    file.end += 2;
+  } else {
+    put(file, "\r\n", 2);
+  }
   if (file.interactive) hand_over(file);
 }
 
