@@ -40,7 +40,11 @@ void read_words() {
   cursor = input_list;
   write(standard_output, "Input word N1: ");
   read_line(standard_input, cursor->word);
-  for (index = 2; index <= word_count; ++index) {
+  // Counts index from 2 to word_count without stepping past it, which a count of 32767 would
+  // turn into -32768 and a loop without end.
+  index = 1;
+  while (index < word_count) {
+    ++index;
     cursor->next = new_record<WordNode>();
     write(standard_output, "Input word N", index, ": ");
     read_line(standard_input, cursor->next->word);
@@ -79,7 +83,9 @@ void build_new_list() {
   new_tail = new_list;
   take_word(best_position);
 
-  for (index = 2; index <= word_count; ++index) {
+  index = 1;
+  while (index < word_count) {
+    ++index;
     found = false;
     // The last letter; an empty word has none, and only another empty word follows it directly.
     letter = new_tail->word.view().substr(new_tail->word.empty() ? 0 : new_tail->word.length() - 1);
