@@ -62,7 +62,30 @@ bool is_upper_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
+// A command line as execv takes it, built before fork so that the child only calls execv.
+std::vector<char*> arguments_of(const std::vector<std::string>& words) {
+  std::vector<char*> arguments;
+  for (const auto& word : words) arguments.push_back(const_cast<char*>(word.c_str()));
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
 }  // namespace
+
+std::vector<std::string> command_line(const std::string& program) {
+  const char* launcher = std::getenv("TRANSCRIPT_LAUNCHER");
+  if (launcher == nullptr || *launcher == '\0') return {program};
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  const std::string from = variable("TRANSCRIPT_BUILD_FOLDER");
+  std::string stand_in = program;
+  if (!from.empty() && program.starts_with(from + "/")) {
+    stand_in = variable("TRANSCRIPT_PROGRAM_FOLDER") + program.substr(from.size());
+  }
+  return {launcher, stand_in + variable("TRANSCRIPT_PROGRAM_SUFFIX")};
+}
 
 Run run(const std::string& program, const Case& test_case, std::chrono::milliseconds deadline) {
   ::signal(SIGPIPE, SIG_IGN);
@@ -78,13 +101,15 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
   if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const auto words = command_line(program);
+  const auto arguments = arguments_of(words);
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(input_pipe[0], STDIN_FILENO);
     ::dup2(output_pipe[1], STDOUT_FILENO);
     if (::chdir(result.folder.c_str()) != 0) ::_exit(126);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(arguments[0], arguments.data());
     ::_exit(127);
   }
   ::close(input_pipe[0]);
@@ -150,12 +175,14 @@ Session::Session(const std::string& program) {
   if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const auto words = command_line(program);
+  const auto arguments = arguments_of(words);
   child_ = ::fork();
   if (child_ == 0) {
     ::dup2(input_pipe[0], STDIN_FILENO);
     ::dup2(output_pipe[1], STDOUT_FILENO);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(arguments[0], arguments.data());
     ::_exit(127);
   }
   ::close(input_pipe[0]);

@@ -40,6 +40,13 @@ struct Run {
   std::filesystem::path folder;
 };
 
+// Another build's programs can stand in for this build's, for example the Windows build's .exe
+// files run by Wine: with TRANSCRIPT_LAUNCHER set, a program under the folder
+// TRANSCRIPT_BUILD_FOLDER is taken from the same place under TRANSCRIPT_PROGRAM_FOLDER, with
+// TRANSCRIPT_PROGRAM_SUFFIX appended, and started by the launcher. The command line (launcher
+// first, when there is one) that runs `program`:
+std::vector<std::string> command_line(const std::string& program);
+
 // Runs `program` on the case's input in a new working folder holding its files_before.
 Run run(const std::string& program, const Case& test_case,
         std::chrono::milliseconds deadline = std::chrono::seconds(20));
@@ -67,7 +74,7 @@ class Session {
 
   // Waits until the output so far holds `text`; false at the deadline.
   bool await_output(const std::string& text,
-                           std::chrono::milliseconds deadline = std::chrono::seconds(10));
+                    std::chrono::milliseconds deadline = std::chrono::seconds(10));
   void send(const std::string& text);
   void close_input();
   // Reads the rest of the output and returns the exit code (128 + signal when signalled).
