@@ -80,11 +80,9 @@ std::vector<std::string> command_line(const std::string& program) {
     return std::string(value != nullptr ? value : "");
   };
   const std::string from = variable("TRANSCRIPT_BUILD_FOLDER");
-  std::string stand_in = program;
-  if (!from.empty() && program.starts_with(from + "/")) {
-    stand_in = variable("TRANSCRIPT_PROGRAM_FOLDER") + program.substr(from.size());
-  }
-  return {launcher, stand_in + variable("TRANSCRIPT_PROGRAM_SUFFIX")};
+  if (from.empty() || !program.starts_with(from + "/")) return {launcher, program};
+  return {launcher, variable("TRANSCRIPT_PROGRAM_FOLDER") + program.substr(from.size()) +
+                        variable("TRANSCRIPT_PROGRAM_SUFFIX")};
 }
 
 Run run(const std::string& program, const Case& test_case, std::chrono::milliseconds deadline) {

@@ -43,8 +43,8 @@ struct Run {
 // Another build's programs can stand in for this build's, for example the Windows build's .exe
 // files run by Wine: with TRANSCRIPT_LAUNCHER set, a program under the folder
 // TRANSCRIPT_BUILD_FOLDER is taken from the same place under TRANSCRIPT_PROGRAM_FOLDER, with
-// TRANSCRIPT_PROGRAM_SUFFIX appended, and started by the launcher. The command line (launcher
-// first, when there is one) that runs `program`:
+// TRANSCRIPT_PROGRAM_SUFFIX appended; every program is started by the launcher then. The
+// command line (launcher first, when there is one) that runs `program`:
 std::vector<std::string> command_line(const std::string& program);
 
 // Runs `program` on the case's input in a new working folder holding its files_before.
