@@ -14,7 +14,8 @@ namespace {
 constexpr std::int16_t array_points = 100;
 
 std::int16_t count1 = 0, count2 = 0;
-std::int16_t i = 0;
+// Wider than the counts, so that a loop up to a count of 32767 ends.
+std::int32_t i = 0;
 std::vector<double> x1(array_points + 1), y1(array_points + 1);
 std::vector<double> x2(array_points + 1), y2(array_points + 1);
 double area1 = 0, area2 = 0;
@@ -30,8 +31,8 @@ void make_room(std::vector<double>& x, std::vector<double>& y, std::int16_t coun
 
 double area(const std::vector<double>& x, const std::vector<double>& y, std::int16_t n) {
   double sum = 0;
-  for (std::int16_t k = 1; k <= n; ++k) {
-    const std::int16_t m = k == n ? 1 : k + 1;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    const std::int32_t m = k == n ? 1 : k + 1;
     sum = sum + (x[k] * y[m] - x[m] * y[k]);
   }
   return (sum < 0 ? -sum : sum) * 0.5;
@@ -43,7 +44,7 @@ void bounding_box(const std::vector<double>& x, const std::vector<double>& y, st
   max_x = x[1];
   min_y = y[1];
   max_y = y[1];
-  for (std::int16_t k = 1; k <= n; ++k) {
+  for (std::int32_t k = 1; k <= n; ++k) {
     if (min_x > x[k]) min_x = x[k];
     if (max_x < x[k]) max_x = x[k];
     if (min_y > y[k]) min_y = y[k];

@@ -26,6 +26,13 @@ const std::string second_in_first = "Second polygon is laying completely in firs
 const std::string first_in_second = "First polygon is laying completely in second polygon";
 const std::string none_inside = "none polygon is laying completely in other";
 
+// The largest count: 32767 points, the last three making a 2 by 1 triangle.
+std::string largest_count() {
+  std::string points = "32767\n";
+  for (int n = 1; n <= 32764; ++n) points += "0 0\n";
+  return points + "0 0\n2 0\n0 1\n";
+}
+
 // A 147 by 1 rectangle given by 150 points, most of them along its lower edge.
 std::string long_rectangle() {
   std::string points = "150\n";
@@ -67,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
              dialogue(" 2.00", " 0.00", none_inside)},
         Case{"more_than_100_points_are_all_read", long_rectangle() + "3\n1 0.25\n2 0.25\n2 0.5\n\n",
              dialogue("147.00", " 0.12", second_in_first)},
+        Case{"largest_count_reads_every_point", largest_count() + "0\n\n",
+             dialogue(" 1.00", " 0.00", none_inside)},
         Case{"word_for_the_first_count", "abc\n",
              "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1), 106},
         Case{"input_ends_before_the_points", "2\n1 1\n",
