@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,8 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -58,28 +57,35 @@ std::string contents(const std::filesystem::path& path) {
 class Child {
  public:
   // Standard output and standard error go to files of their own; `keep_open` is a further
-  // descriptor the child inherits.
+  // descriptor the child inherits (made without close-on-exec).
   Child(const std::vector<std::string>& arguments, const Environment& changes, int keep_open = -1)
       : output_(scratch_file(std::to_string(++count_) + ".out")),
         errors_(scratch_file(std::to_string(count_) + ".err")) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    (void)keep_open;  // inherited as it is: it was made without close-on-exec
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     std::vector<std::string> environment = child_environment(changes);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Ends with the test, also when the test is killed: no X server is left behind.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int input = ::open("/dev/null", O_RDONLY);
+      const int output = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int errors = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(input, 0);
+      ::dup2(output, 1);
+      ::dup2(errors, 2);
+      for (int descriptor : {input, output, errors}) {
+        if (descriptor > 2 && descriptor != keep_open) ::close(descriptor);
+      }
+      ::execvpe(argv[0], argv.data(), envp.data());
+      std::_Exit(127);
+    }
   }
 
   ~Child() {
