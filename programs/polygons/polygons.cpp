@@ -1,7 +1,7 @@
 // Two polygons: their areas, and whether one lies inside the other by their bounding boxes.
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "console_support/console_support.hpp"
 
@@ -9,27 +9,21 @@ using namespace console_support;
 
 namespace {
 
-// Points 1 to 100 always exist (0 where nothing was read); a larger count makes room for all
-// of its points, so that every line typed is read as a point.
-constexpr std::int16_t array_points = 100;
+// Room for every count a 16-bit answer can give, not only 100, so that every point line typed
+// is read as a point; the pages a small polygon does not use are never touched.
+constexpr std::size_t array_points = 32767;
+using Points = std::array<double, array_points + 1>;
 
 std::int16_t count1 = 0, count2 = 0;
 // Wider than the counts, so that a loop up to a count of 32767 ends.
 std::int32_t i = 0;
-std::vector<double> x1(array_points + 1), y1(array_points + 1);
-std::vector<double> x2(array_points + 1), y2(array_points + 1);
+Points x1{}, y1{};
+Points x2{}, y2{};
 double area1 = 0, area2 = 0;
 double min_x1 = 0, max_x1 = 0, min_y1 = 0, max_y1 = 0;
 double min_x2 = 0, max_x2 = 0, min_y2 = 0, max_y2 = 0;
 
-void make_room(std::vector<double>& x, std::vector<double>& y, std::int16_t count) {
-  if (count > array_points) {
-    x.resize(static_cast<std::size_t>(count) + 1);
-    y.resize(static_cast<std::size_t>(count) + 1);
-  }
-}
-
-double area(const std::vector<double>& x, const std::vector<double>& y, std::int16_t n) {
+double area(const Points& x, const Points& y, std::int16_t n) {
   double sum = 0;
   for (std::int32_t k = 1; k <= n; ++k) {
     const std::int32_t m = k == n ? 1 : k + 1;
@@ -38,8 +32,8 @@ double area(const std::vector<double>& x, const std::vector<double>& y, std::int
   return (sum < 0 ? -sum : sum) * 0.5;
 }
 
-void bounding_box(const std::vector<double>& x, const std::vector<double>& y, std::int16_t n,
-                  double& min_x, double& max_x, double& min_y, double& max_y) {
+void bounding_box(const Points& x, const Points& y, std::int16_t n, double& min_x, double& max_x,
+                  double& min_y, double& max_y) {
   min_x = x[1];
   max_x = x[1];
   min_y = y[1];
@@ -58,14 +52,12 @@ void main_program() {
   write_line(standard_output);
   write_line(standard_output, "Input number of points of first polygon:");
   read_line(standard_input, count1);
-  make_room(x1, y1, count1);
   write_line(standard_output);
   write_line(standard_output, "Input position data of first polygon:");
   for (i = 1; i <= count1; ++i) read_line(standard_input, x1[i], y1[i]);
   write_line(standard_output);
   write_line(standard_output, "Input number of points of second polygon:");
   read_line(standard_input, count2);
-  make_room(x2, y2, count2);
   write_line(standard_output);
   write_line(standard_output, "Input position data of second polygon:");
   for (i = 1; i <= count2; ++i) read_line(standard_input, x2[i], y2[i]);

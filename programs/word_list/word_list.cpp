@@ -1,8 +1,8 @@
 // Words read into a linked list, printed again as a word chain: each word begins with the last
 // letter of the one before it, as far as the remaining words allow.
 
+#include <bitset>
 #include <cstdint>
-#include <vector>
 
 #include "console_support/console_support.hpp"
 
@@ -24,7 +24,7 @@ std::int16_t index = 0, position = 0;
 
 // Which input nodes have been taken, by position. An emptied word alone cannot tell, since an
 // empty word may also have been typed.
-std::vector<bool> used;
+std::bitset<32768> used;
 
 void read_words() {
   write(standard_output, "Input number of words to input: ");
@@ -66,7 +66,7 @@ void build_new_list() {
   std::int16_t best_position = 0;
   BoundedString<1> letter;
   bool found = false;
-  used.assign(static_cast<std::size_t>(word_count) + 1, false);
+  used.reset();
 
   best = input_list->word;
   best_position = 1;
