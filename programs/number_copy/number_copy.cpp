@@ -1,7 +1,6 @@
 // The integers of the file "f", sorted, copied into the file "g" with the lower and the upper
 // half interleaved.
 
-#include <array>
 #include <cstdint>
 
 #include "console_support/console_support.hpp"
@@ -24,7 +23,8 @@ struct Cursor {
 
 TextFile source;
 TextFile target;
-std::array<std::int64_t, highest - lowest + 1> numbers{};
+// A plain array: programs are built without inlining, and its element access stays a load.
+std::int64_t numbers[highest - lowest + 1] = {};
 std::int16_t number = 0;
 // Wide enough for files of millions of lines.
 std::int64_t count = 0;
