@@ -24,6 +24,12 @@ void* allocate_record(std::size_t size) {
   return record;
 }
 
+void memory_exhausted() {
+  const void* frame = __builtin_frame_address(0);
+  int floor = 0;
+  fail(203, code_location(this_position()), frame, &floor);
+}
+
 void release_record(void* record) {
   std::free(record);
 }

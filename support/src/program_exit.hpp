@@ -12,6 +12,11 @@ namespace console_support {
 // Hands over what the standard files still hold, then ends the process with `code`.
 [[noreturn]] void end_program(std::uint16_t code);
 
+// The new-handler of every program: memory that the C++ runtime cannot have (a string or a
+// vector growing) ends the program with run-time error 203, as a heap record's would, rather
+// than by an exception that nothing catches and an abort that skips the exit's clean-up.
+[[noreturn]] void memory_exhausted();
+
 // Whether the report channel is a character device (fewer stack lines are listed there).
 void set_report_channel_is_device(bool is_device);
 

@@ -1,5 +1,7 @@
 // The process entry of every program: the start-up, the main routine, the normal end.
 
+#include <new>
+
 #include "console_support/runtime.hpp"
 #include "console_support/text_file.hpp"
 #include "fpu.hpp"
@@ -52,6 +54,7 @@ int main() {
   using namespace console_support;
   fpu::set_startup_mode();
   platform::trap_processor_exceptions(&on_processor_exception);
+  std::set_new_handler(&memory_exhausted);
   if (windowed::is_windowed()) {
     windowed::open_collectors();
   } else {
