@@ -63,6 +63,39 @@ std::optional<std::int32_t> short_decimal(TextFile& file) {
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
+// The common real, such as 12.75: at most 19 digits, a point, no exponent, ending inside the
+// buffer; converted as it is scanned, to the value the general conversion gives. Nothing (and
+// nothing consumed) for every other token.
+std::optional<long double> short_real(TextFile& file) {
+  const char* bytes = file.buffer.data();
+  std::size_t position = file.position;
+  const std::size_t end = file.end;
+  const bool negative = position < end && bytes[position] == '-';
+  if (position < end && (bytes[position] == '-' || bytes[position] == '+')) ++position;
+  std::uint64_t digits = 0;
+  unsigned count = 0;
+  unsigned decimals = 0;
+  bool point = false;
+  for (; position < end; ++position) {
+    const unsigned digit = static_cast<unsigned char>(bytes[position]) - '0';
+    if (digit < 10) {
+      digits = digits * 10 + digit;
+      ++count;
+      decimals += point;
+    } else if (bytes[position] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || count > 19 || position == end || !is_blank(bytes[position])) {
+    return std::nullopt;
+  }
+  file.position = position;
+  const long double value = decimal_value(digits, decimals);
+  return negative ? -value : value;
+}
+
 // A token lies in the buffer when it ends there; only one that runs across a refill is copied.
 struct Token {
   char copy[max_token];
@@ -112,10 +145,13 @@ std::int32_t read_integer(TextFile& file) {
 double read_real(TextFile& file) {
   if (!ready_for_input(file)) return 0.0;
   pass_blanks(file);
-  Token token;
-  read_token(file, token);
-  if (io_result != 0) return 0.0;
-  const auto value = convert_real(token.text);
+  auto value = short_real(file);
+  if (!value) {
+    Token token;
+    read_token(file, token);
+    if (io_result != 0) return 0.0;
+    value = convert_real(token.text);
+  }
   if (!value) {
     io_result = 106;
     return 0.0;

@@ -105,6 +105,11 @@ std::optional<std::int32_t> convert_integer(std::string_view token) {
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
+long double decimal_value(std::uint64_t digits, unsigned decimals) {
+  const auto value = static_cast<long double>(digits);
+  return decimals == 0 ? value : value / small_powers[decimals];
+}
+
 std::optional<long double> convert_real(std::string_view token) {
   std::size_t i = 0;
   const bool negative = i < token.size() && token[i] == '-';

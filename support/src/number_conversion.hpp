@@ -14,4 +14,8 @@ std::optional<std::int32_t> convert_integer(std::string_view token);
 // not convert. A power of ten beyond the extended range traps as a floating-point overflow.
 std::optional<long double> convert_real(std::string_view token);
 
+// The value convert_real gives a token of at most 19 digits, `decimals` of them after the point
+// (at most 27), with no exponent: the digits as a whole number divided by 10^decimals.
+long double decimal_value(std::uint64_t digits, unsigned decimals);
+
 }  // namespace console_support

@@ -85,6 +85,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"Inf", std::nullopt}, RealCase{"NaN", std::nullopt},
                       RealCase{"e5", std::nullopt}, RealCase{"1e5x", std::nullopt}));
 
+// Short reals are read a faster way: it must give what the conversion gives.
+TEST_P(RealConversion, ReadGivesTheSameValue) {
+  for (const char* ending : {"\n", " x", ""}) {
+    io_result = 0;
+    memory_file::Input in(std::string(GetParam().token) + ending);
+    const double value = read_real(*in.file);
+    ASSERT_EQ(io_result == 0, GetParam().value.has_value()) << GetParam().token;
+    if (io_result == 0) {
+      EXPECT_EQ(value, *GetParam().value) << GetParam().token;
+      EXPECT_EQ(in.rest(), ending);
+    }
+  }
+  io_result = 0;
+}
+
+TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
+  // 19 digits go the short way, 20 and an exponent the general one.
+  for (const char* text : {"1234567890.123456789", "12345678901.123456789", "0.1", "0.10e0",
+                           "98765.4321", "9876543210987654321", "98765432109876543210"}) {
+    io_result = 0;
+    memory_file::Input in(std::string(text) + "\n");
+    EXPECT_EQ(read_real(*in.file), static_cast<double>(*convert_real(text))) << text;
+  }
+  io_result = 0;
+}
+
 TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
   // 0.1 as 1 / 10 in extended precision, then rounded to a double, is the double nearest 0.1;
   // a long mantissa still lands within one unit of the correctly rounded value.
