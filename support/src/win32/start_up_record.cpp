@@ -6,13 +6,13 @@
 
 namespace console_support::platform {
 
-// The show state its starter asked for. Without STARTF_USESHOWWINDOW the member holds no
-// request (it is 0, which would hide the window for good): the default way is taken then.
+// The show state as the start-up record holds it, also without STARTF_USESHOWWINDOW: the
+// program's second ShowWindow, with SW_SHOW, makes the window visible whatever it was.
 int start_up_show_state() {
   STARTUPINFOA info{};
   info.cb = sizeof info;
   ::GetStartupInfoA(&info);
-  return (info.dwFlags & STARTF_USESHOWWINDOW) != 0 ? info.wShowWindow : SW_SHOWDEFAULT;
+  return info.wShowWindow;
 }
 
 // The module handle of the program's own executable, found by its path.
