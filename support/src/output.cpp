@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "real_text.hpp"
@@ -61,9 +62,9 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
   put(file, text, length);
 }
 
-// A magnitude has one digit more for each of these powers that it reaches.
-constexpr std::uint32_t powers_of_ten[] = {10,      100,      1000,      10000,     100000,
-                                           1000000, 10000000, 100000000, 1000000000};
+// 10^0 to 10^9.
+constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
 
 // "00" to "99": two digits per division.
 constexpr char digit_pairs[] =
@@ -88,8 +89,12 @@ void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   const bool negative = value < 0;
   // Unsigned, so that -2147483648 has a magnitude too.
   std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  std::size_t length = negative ? 2 : 1;
-  for (std::uint32_t power : powers_of_ten) length += magnitude >= power;
+  // Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
+  // the low bit set gives 0 its one digit and changes no other number's count.
+  const std::uint32_t odd = magnitude | 1;
+  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
+  const std::size_t length =
+      (negative ? 1 : 0) + estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
 
   // The digits go straight into the buffer when they fit and need no blanks in front; else
   // through a text of their own and the field rule.

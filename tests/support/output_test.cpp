@@ -86,6 +86,18 @@ TEST_F(OutputTest, IntegersOverTheWholeSignedRange) {
   EXPECT_EQ(out.text(), "0 -32768 32767 2147483647 -2147483648 ");
 }
 
+TEST_F(OutputTest, IntegersAtEveryDigitCountBoundary) {
+  std::string expected;
+  for (std::int64_t power = 1; power <= 1'000'000'000; power *= 10) {
+    for (std::int64_t value : {power - 1, power, -(power - 1), -power}) {
+      write_integer(*out.file, static_cast<std::int32_t>(value), 0);
+      write_char(*out.file, ' ', 0);
+      expected += std::to_string(value) + " ";
+    }
+  }
+  EXPECT_EQ(out.text(), expected);
+}
+
 TEST_F(OutputTest, InteractiveFileHandsOverAtTheEndOfEveryStatement) {
   write_string(*out.file, "prompt: ", 0);
   EXPECT_EQ(out.sink.bytes, "");

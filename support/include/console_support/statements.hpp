@@ -28,42 +28,44 @@ constexpr FixedReal fixed(double value, std::int32_t width, std::int32_t decimal
   return {value, width, decimals};
 }
 
+// The item writes and reads of one statement; inlined like the statements themselves, since
+// the programs are built without inlining and a call per item would cost more than the item.
 namespace items {
 
-inline void write_item(TextFile& file, const char* text) {
+[[gnu::always_inline]] inline void write_item(TextFile& file, const char* text) {
   write_string(file, text, 0);
 }
-inline void write_item(TextFile& file, std::string_view text) {
+[[gnu::always_inline]] inline void write_item(TextFile& file, std::string_view text) {
   write_string(file, text, 0);
 }
 template <std::size_t N>
-void write_item(TextFile& file, const BoundedString<N>& text) {
+[[gnu::always_inline]] inline void write_item(TextFile& file, const BoundedString<N>& text) {
   write_string(file, text.view(), 0);
 }
-inline void write_item(TextFile& file, char character) {
+[[gnu::always_inline]] inline void write_item(TextFile& file, char character) {
   write_char(file, character, 0);
 }
 template <std::integral Integer>
-requires(!std::same_as<Integer, char> &&
-         !std::same_as<Integer, bool>) void write_item(TextFile& file, Integer value) {
+requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
+    [[gnu::always_inline]] inline void write_item(TextFile& file, Integer value) {
   write_integer(file, static_cast<std::int32_t>(value), 0);
 }
-inline void write_item(TextFile& file, FixedReal real) {
+[[gnu::always_inline]] inline void write_item(TextFile& file, FixedReal real) {
   write_real(file, real.value, real.width, real.decimals);
 }
 
 // A 16-bit variable keeps the low 16 bits of the 32-bit value read, with no range check.
-inline void read_item(TextFile& file, std::int16_t& target) {
+[[gnu::always_inline]] inline void read_item(TextFile& file, std::int16_t& target) {
   target = static_cast<std::int16_t>(read_integer(file));
 }
-inline void read_item(TextFile& file, std::int32_t& target) {
+[[gnu::always_inline]] inline void read_item(TextFile& file, std::int32_t& target) {
   target = read_integer(file);
 }
-inline void read_item(TextFile& file, double& target) {
+[[gnu::always_inline]] inline void read_item(TextFile& file, double& target) {
   target = read_real(file);
 }
 template <std::size_t N>
-void read_item(TextFile& file, BoundedString<N>& target) {
+[[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
   target = read_string(file, N);
 }
 
