@@ -70,6 +70,36 @@ std::vector<char*> arguments_of(const std::vector<std::string>& words) {
   return arguments;
 }
 
+// A started program: its process, and our ends of the pipes to its standard input and output.
+struct Child {
+  pid_t pid;
+  int input;
+  int output;
+};
+
+// Starts the program (through the launcher, if one is set) in `folder`, or where we are.
+Child start(const std::string& program, const fs::path& folder) {
+  int input_pipe[2];
+  int output_pipe[2];
+  if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const auto words = command_line(program);
+  const auto arguments = arguments_of(words);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(input_pipe[0], STDIN_FILENO);
+    ::dup2(output_pipe[1], STDOUT_FILENO);
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execv(arguments[0], arguments.data());
+    ::_exit(127);
+  }
+  ::close(input_pipe[0]);
+  ::close(output_pipe[1]);
+  return {child, input_pipe[1], output_pipe[0]};
+}
+
 }  // namespace
 
 std::vector<std::string> command_line(const std::string& program) {
@@ -94,30 +124,14 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
   }
   if (test_case.prepare) test_case.prepare(result.folder);
 
-  int input_pipe[2];
-  int output_pipe[2];
-  if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const auto words = command_line(program);
-  const auto arguments = arguments_of(words);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(input_pipe[0], STDIN_FILENO);
-    ::dup2(output_pipe[1], STDOUT_FILENO);
-    if (::chdir(result.folder.c_str()) != 0) ::_exit(126);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execv(arguments[0], arguments.data());
-    ::_exit(127);
-  }
-  ::close(input_pipe[0]);
-  ::close(output_pipe[1]);
-  ::fcntl(input_pipe[1], F_SETFL, O_NONBLOCK);
+  const Child started = start(program, result.folder);
+  const pid_t child = started.pid;
+  ::fcntl(started.input, F_SETFL, O_NONBLOCK);
 
   // Feed the input and collect the output together, so that neither pipe can fill up and stall.
   const auto end_time = std::chrono::steady_clock::now() + deadline;
   std::size_t fed = 0;
-  int input_fd = input_pipe[1];
+  int input_fd = started.input;
   if (test_case.input.empty()) {
     ::close(input_fd);
     input_fd = -1;
@@ -131,7 +145,7 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
       ::kill(child, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{output_pipe[0], POLLIN, 0}, {input_fd, POLLOUT, 0}};
+    pollfd fds[2] = {{started.output, POLLIN, 0}, {input_fd, POLLOUT, 0}};
     if (::poll(fds, input_fd >= 0 ? 2 : 1, static_cast<int>(left.count())) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -147,13 +161,13 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
       }
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t count = ::read(output_pipe[0], chunk, sizeof chunk);
+      const ssize_t count = ::read(started.output, chunk, sizeof chunk);
       if (count <= 0) break;
       result.output.append(chunk, static_cast<std::size_t>(count));
     }
   }
   if (input_fd >= 0) ::close(input_fd);
-  ::close(output_pipe[0]);
+  ::close(started.output);
 
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -168,25 +182,10 @@ Run run(const std::string& program, const Case& test_case, std::chrono::millisec
 
 Session::Session(const std::string& program) {
   ::signal(SIGPIPE, SIG_IGN);
-  int input_pipe[2];
-  int output_pipe[2];
-  if (::pipe2(input_pipe, O_CLOEXEC) != 0 || ::pipe2(output_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const auto words = command_line(program);
-  const auto arguments = arguments_of(words);
-  child_ = ::fork();
-  if (child_ == 0) {
-    ::dup2(input_pipe[0], STDIN_FILENO);
-    ::dup2(output_pipe[1], STDOUT_FILENO);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execv(arguments[0], arguments.data());
-    ::_exit(127);
-  }
-  ::close(input_pipe[0]);
-  ::close(output_pipe[1]);
-  input_ = input_pipe[1];
-  output_fd_ = output_pipe[0];
+  const Child started = start(program, {});
+  child_ = started.pid;
+  input_ = started.input;
+  output_fd_ = started.output;
 }
 
 Session::~Session() {
