@@ -2,20 +2,11 @@
 
 #include <cstdint>
 
-#include "console_support/text_file.hpp"
-
 namespace console_support {
 
-// The run-time error for the pending io_result, at the statement that called it. Never
-// inlined, so that its return address is the statement's.
-[[gnu::noinline, noreturn]] void fail_pending_io();
-
-// After every I/O statement: a pending io_result becomes a run-time error at the statement.
-// Inlined, since it runs after every statement and almost never fails.
-[[gnu::always_inline]] inline void io_check() {
-  if (io_result != 0) [[unlikely]]
-    fail_pending_io();
-}
+// After every I/O statement: a pending io_result becomes a run-time error at the statement
+// that called the check. Never inlined, so that its return address is the statement's.
+[[gnu::noinline]] void io_check();
 
 // Writes the run-time error report for `code` at `location` and ends the process with the
 // code as exit code.

@@ -2,8 +2,8 @@
 
 // Statement helpers: one call is one input or output statement of a program. Each expands to
 // the item operations in source order, then the line end or the end of the statement, then
-// io_check. They are always inlined, like io_check, so that a failing check is reported from
-// the statement itself, with the statement's own location.
+// io_check. They are always inlined so that io_check is called from the statement itself and
+// reports the statement's own location.
 
 #include <concepts>
 #include <cstdint>
