@@ -1,46 +1,72 @@
-// The menu program's key decoding over arbitrary keyboard bytes: every answer uses at least one
-// byte and no more than it was given, and once no more bytes are coming every byte gets used.
+// The menu program's key decoding over arbitrary keyboard bytes: the same events whether the
+// bytes come in one read or one by one, nothing left waiting once the wait has run out, and
+// every cursor report within bounds, also with the report asked for.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "terminal_keys.hpp"
 
-using text_screen::terminal_keys::decode;
-using Outcome = text_screen::terminal_keys::Decoded::Outcome;
+using text_screen::terminal_keys::Decoder;
+using text_screen::terminal_keys::Event;
 
 namespace {
 
-[[noreturn]] void fail(const char* what, std::size_t offset) {
-  std::fprintf(stderr, "check failed at byte %zu: %s\n", offset, what);
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "check failed: %s\n", what);
   std::abort();
+}
+
+bool same(const std::vector<Event>& a, const std::vector<Event>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || !(a[i].key == b[i].key) || a[i].row != b[i].row ||
+        a[i].column != b[i].column) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view typed(reinterpret_cast<const char*>(data), size);
-  if (decode({}, true).outcome != Outcome::need_more) fail("a key from no bytes", 0);
-  std::size_t offset = 0;
-  while (offset < typed.size()) {
-    const std::string_view rest = typed.substr(offset);
-    const auto waiting = decode(rest, false);
-    if (waiting.outcome != Outcome::need_more &&
-        (waiting.length == 0 || waiting.length > rest.size())) {
-      fail("length of a key while more may come", offset);
+  const bool asked = size > 0 && (data[0] & 1) != 0;
+
+  Decoder whole;
+  Decoder piecewise;
+  if (asked) {
+    whole.expect_cursor_report();
+    piecewise.expect_cursor_report();
+  }
+  std::vector<Event> at_once;
+  std::vector<Event> one_by_one;
+  whole.take(typed, at_once);
+  for (const char byte : typed) piecewise.take({&byte, 1}, one_by_one);
+  if (!same(at_once, one_by_one)) fail("the split across reads changed the events");
+  if (whole.pending() != piecewise.pending()) fail("the split changed what waits");
+
+  whole.time_out(at_once);
+  if (whole.pending()) fail("waits although the wait has run out");
+  const std::size_t decided = at_once.size();
+  whole.time_out(at_once);
+  if (at_once.size() != decided) fail("a second time-out gave more");
+
+  for (const Event& event : at_once) {
+    if (event.kind == Event::Kind::cursor_report) {
+      if (!asked) fail("a cursor report nobody asked for");
+      if (event.row < 1 || event.column < 1 ||
+          event.row > text_screen::terminal_keys::number_limit ||
+          event.column > text_screen::terminal_keys::number_limit) {
+        fail("a cursor report out of bounds");
+      }
+    } else if (event.key.character != 0 && event.key.scan != 0) {
+      fail("a key with both a character and a scan code");
     }
-    const auto decoded = decode(rest, true);
-    if (decoded.outcome == Outcome::need_more) fail("waits although nothing more comes", offset);
-    if (decoded.length == 0 || decoded.length > rest.size()) fail("length of a key", offset);
-    // A key decided without waiting stays the same key when the wait runs out.
-    if (waiting.outcome != Outcome::need_more &&
-        (waiting.outcome != decoded.outcome || waiting.length != decoded.length ||
-         !(waiting.key == decoded.key))) {
-      fail("the Esc wait changed a decided key", offset);
-    }
-    offset += decoded.length;
   }
   return 0;
 }

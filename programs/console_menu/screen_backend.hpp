@@ -49,8 +49,17 @@ void scroll_up(Colours colours);
 // Where the visible cursor stands once the output so far is shown.
 void show_cursor(int column, int row);
 
-// Waits for the next key.
-PcKey next_key();
+// What the keyboard side delivers: a key, or the need to paint the screen again (its size
+// changed, or the program was stopped and continued, and others drew on it meanwhile).
+struct Input {
+  enum class Kind { key, repaint };
+  Kind kind = Kind::key;
+  PcKey key;
+};
+
+// Waits for the next input.
+Input next_input();
+// Whether a key has come that next_input would deliver.
 bool key_ready();
 
 }  // namespace text_screen::backend

@@ -1,7 +1,7 @@
 #include "terminal_keys.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -63,165 +63,111 @@ struct KeyRow {
   KeyCodes codes;
 };
 
-using namespace std::string_view_literals;
-
 // Every sequence a terminal sends for a key, as it is sent without modifiers. Modifiers come
-// as a parameter (ESC [ 1 ; m X, ESC [ n ; m ~, ESC O m X) or as an ESC in front, and are taken
-// off before the look-up.
+// as a parameter (ESC [ 1 ; m X, ESC [ n ; m ~, ESC O m X) and are taken off before the
+// look-up.
 constexpr std::array key_table = {
     // xterm and its kin, in both cursor-key modes
-    KeyRow{"\x1b[A", up},
-    KeyRow{"\x1bOA", up},
-    KeyRow{"\x1b[B", down},
-    KeyRow{"\x1bOB", down},
-    KeyRow{"\x1b[C", right},
-    KeyRow{"\x1bOC", right},
-    KeyRow{"\x1b[D", left},
-    KeyRow{"\x1bOD", left},
-    KeyRow{"\x1b[H", home},
-    KeyRow{"\x1bOH", home},
-    KeyRow{"\x1b[F", end},
-    KeyRow{"\x1bOF", end},
+    KeyRow{"\033[A", up},
+    KeyRow{"\033OA", up},
+    KeyRow{"\033[B", down},
+    KeyRow{"\033OB", down},
+    KeyRow{"\033[C", right},
+    KeyRow{"\033OC", right},
+    KeyRow{"\033[D", left},
+    KeyRow{"\033OD", left},
+    KeyRow{"\033[H", home},
+    KeyRow{"\033OH", home},
+    KeyRow{"\033[F", end},
+    KeyRow{"\033OF", end},
     // VT220 editing keys (also Home and End on the Linux console, rxvt and PuTTY)
-    KeyRow{"\x1b[1~", home},
-    KeyRow{"\x1b[7~", home},
-    KeyRow{"\x1b[4~", end},
-    KeyRow{"\x1b[8~", end},
-    KeyRow{"\x1b[2~", insert},
-    KeyRow{"\x1b[3~", del},
-    KeyRow{"\x1b[5~", page_up},
-    KeyRow{"\x1b[6~", page_down},
-    // function keys
-    KeyRow{"\x1bOP", f1},
-    KeyRow{"\x1bOQ", f2},
-    KeyRow{"\x1bOR", f3},
-    KeyRow{"\x1bOS", f4},
-    KeyRow{"\x1b[11~", f1},
-    KeyRow{"\x1b[12~", f2},
-    KeyRow{"\x1b[13~", f3},
-    KeyRow{"\x1b[14~", f4},
-    KeyRow{"\x1b[15~", f5},
-    KeyRow{"\x1b[17~", f6},
-    KeyRow{"\x1b[18~", f7},
-    KeyRow{"\x1b[19~", f8},
-    KeyRow{"\x1b[20~", f9},
-    KeyRow{"\x1b[21~", f10},
-    KeyRow{"\x1b[23~", f11},
-    KeyRow{"\x1b[24~", f12},
+    KeyRow{"\033[1~", home},
+    KeyRow{"\033[7~", home},
+    KeyRow{"\033[4~", end},
+    KeyRow{"\033[8~", end},
+    KeyRow{"\033[2~", insert},
+    KeyRow{"\033[3~", del},
+    KeyRow{"\033[5~", page_up},
+    KeyRow{"\033[6~", page_down},
+    // function keys; F1 to F4 with modifiers come as ESC [ 1 ; m P and so on
+    KeyRow{"\033OP", f1},
+    KeyRow{"\033OQ", f2},
+    KeyRow{"\033OR", f3},
+    KeyRow{"\033OS", f4},
+    KeyRow{"\033[P", f1},
+    KeyRow{"\033[Q", f2},
+    KeyRow{"\033[R", f3},
+    KeyRow{"\033[S", f4},
+    KeyRow{"\033[11~", f1},
+    KeyRow{"\033[12~", f2},
+    KeyRow{"\033[13~", f3},
+    KeyRow{"\033[14~", f4},
+    KeyRow{"\033[15~", f5},
+    KeyRow{"\033[17~", f6},
+    KeyRow{"\033[18~", f7},
+    KeyRow{"\033[19~", f8},
+    KeyRow{"\033[20~", f9},
+    KeyRow{"\033[21~", f10},
+    KeyRow{"\033[23~", f11},
+    KeyRow{"\033[24~", f12},
     // Linux console
-    KeyRow{"\x1b[[A", f1},
-    KeyRow{"\x1b[[B", f2},
-    KeyRow{"\x1b[[C", f3},
-    KeyRow{"\x1b[[D", f4},
-    KeyRow{"\x1b[[E", f5},
+    KeyRow{"\033[[A", f1},
+    KeyRow{"\033[[B", f2},
+    KeyRow{"\033[[C", f3},
+    KeyRow{"\033[[D", f4},
+    KeyRow{"\033[[E", f5},
     // rxvt's own forms for Shift and Ctrl
-    KeyRow{"\x1b[a", fixed(up.shift)},
-    KeyRow{"\x1b[b", fixed(down.shift)},
-    KeyRow{"\x1b[c", fixed(right.shift)},
-    KeyRow{"\x1b[d", fixed(left.shift)},
-    KeyRow{"\x1bOa", fixed(up.ctrl)},
-    KeyRow{"\x1bOb", fixed(down.ctrl)},
-    KeyRow{"\x1bOc", fixed(right.ctrl)},
-    KeyRow{"\x1bOd", fixed(left.ctrl)},
-    KeyRow{"\x1b[7^", fixed(home.ctrl)},
-    KeyRow{"\x1b[8^", fixed(end.ctrl)},
-    KeyRow{"\x1b[5^", fixed(page_up.ctrl)},
-    KeyRow{"\x1b[6^", fixed(page_down.ctrl)},
-    KeyRow{"\x1b[2^", fixed(insert.ctrl)},
-    KeyRow{"\x1b[3^", fixed(del.ctrl)},
-    KeyRow{"\x1b[7$", fixed(home.shift)},
-    KeyRow{"\x1b[8$", fixed(end.shift)},
-    KeyRow{"\x1b[5$", fixed(page_up.shift)},
-    KeyRow{"\x1b[6$", fixed(page_down.shift)},
-    KeyRow{"\x1b[2$", fixed(insert.shift)},
-    KeyRow{"\x1b[3$", fixed(del.shift)},
+    KeyRow{"\033[a", fixed(up.shift)},
+    KeyRow{"\033[b", fixed(down.shift)},
+    KeyRow{"\033[c", fixed(right.shift)},
+    KeyRow{"\033[d", fixed(left.shift)},
+    KeyRow{"\033Oa", fixed(up.ctrl)},
+    KeyRow{"\033Ob", fixed(down.ctrl)},
+    KeyRow{"\033Oc", fixed(right.ctrl)},
+    KeyRow{"\033Od", fixed(left.ctrl)},
+    KeyRow{"\033[7^", fixed(home.ctrl)},
+    KeyRow{"\033[8^", fixed(end.ctrl)},
+    KeyRow{"\033[5^", fixed(page_up.ctrl)},
+    KeyRow{"\033[6^", fixed(page_down.ctrl)},
+    KeyRow{"\033[2^", fixed(insert.ctrl)},
+    KeyRow{"\033[3^", fixed(del.ctrl)},
+    KeyRow{"\033[7$", fixed(home.shift)},
+    KeyRow{"\033[8$", fixed(end.shift)},
+    KeyRow{"\033[5$", fixed(page_up.shift)},
+    KeyRow{"\033[6$", fixed(page_down.shift)},
+    KeyRow{"\033[2$", fixed(insert.shift)},
+    KeyRow{"\033[3$", fixed(del.shift)},
     // Shift+Tab
-    KeyRow{"\x1b[Z", fixed(scan(15))},
+    KeyRow{"\033[Z", fixed(scan(15))},
     // the keypad's Enter in application mode gives what the main Enter gives
-    KeyRow{"\x1bOM", fixed(character(13))},
-    // Backspace: terminals send DEL for it and BS with Ctrl, a PC the other way round
-    KeyRow{"\x7f", {character(8), character(8), character(127), scan(14)}},
-    KeyRow{"\x08", fixed(character(127))},
-    // Ctrl+Space and Ctrl+2 give the NUL byte, which a PC gives as a key without character
-    KeyRow{"\0"sv, fixed(scan(3))},
-    // Alt with a character key: ESC in front of the character; the PC gives the key's scan code
-    KeyRow{"\x1b"
-           "1",
-           fixed(scan(120))},
-    KeyRow{"\x1b"
-           "2",
-           fixed(scan(121))},
-    KeyRow{"\x1b"
-           "3",
-           fixed(scan(122))},
-    KeyRow{"\x1b"
-           "4",
-           fixed(scan(123))},
-    KeyRow{"\x1b"
-           "5",
-           fixed(scan(124))},
-    KeyRow{"\x1b"
-           "6",
-           fixed(scan(125))},
-    KeyRow{"\x1b"
-           "7",
-           fixed(scan(126))},
-    KeyRow{"\x1b"
-           "8",
-           fixed(scan(127))},
-    KeyRow{"\x1b"
-           "9",
-           fixed(scan(128))},
-    KeyRow{"\x1b"
-           "0",
-           fixed(scan(129))},
-    KeyRow{"\x1b-", fixed(scan(130))},
-    KeyRow{"\x1b=", fixed(scan(131))},
-    KeyRow{"\x1bq", fixed(scan(16))},
-    KeyRow{"\x1bw", fixed(scan(17))},
-    KeyRow{"\x1b"
-           "e",
-           fixed(scan(18))},
-    KeyRow{"\x1br", fixed(scan(19))},
-    KeyRow{"\x1bt", fixed(scan(20))},
-    KeyRow{"\x1by", fixed(scan(21))},
-    KeyRow{"\x1bu", fixed(scan(22))},
-    KeyRow{"\x1bi", fixed(scan(23))},
-    KeyRow{"\x1bo", fixed(scan(24))},
-    KeyRow{"\x1bp", fixed(scan(25))},
-    KeyRow{"\x1b"
-           "a",
-           fixed(scan(30))},
-    KeyRow{"\x1bs", fixed(scan(31))},
-    KeyRow{"\x1b"
-           "d",
-           fixed(scan(32))},
-    KeyRow{"\x1b"
-           "f",
-           fixed(scan(33))},
-    KeyRow{"\x1bg", fixed(scan(34))},
-    KeyRow{"\x1bh", fixed(scan(35))},
-    KeyRow{"\x1bj", fixed(scan(36))},
-    KeyRow{"\x1bk", fixed(scan(37))},
-    KeyRow{"\x1bl", fixed(scan(38))},
-    KeyRow{"\x1bz", fixed(scan(44))},
-    KeyRow{"\x1bx", fixed(scan(45))},
-    KeyRow{"\x1b"
-           "c",
-           fixed(scan(46))},
-    KeyRow{"\x1bv", fixed(scan(47))},
-    KeyRow{"\x1b"
-           "b",
-           fixed(scan(48))},
-    KeyRow{"\x1bn", fixed(scan(49))},
-    KeyRow{"\x1bm", fixed(scan(50))},
-    KeyRow{"\x1b\r", fixed(scan(28))},
-    KeyRow{"\x1b\x7f", fixed(scan(14))},
-    KeyRow{"\x1b\t", fixed(scan(165))},
+    KeyRow{"\033OM", fixed(character(13))},
 };
+
+// Alt with a key of the main block: the terminal sends ESC and the key's character, the PC
+// gives the key's scan code, and Shift does not change it. A row of keys and the code of its
+// first key; the codes run on along the row. Other characters after ESC are keys the PC has no
+// Alt code for.
+struct AltKeys {
+  std::string_view keys;
+  std::uint8_t first_scan;
+};
+
+constexpr std::array alt_table = {
+    AltKeys{"1234567890-=", 120},  // digits
+    AltKeys{"qwertyuiop[]", 16},   // upper letters
+    AltKeys{"asdfghjkl;'`", 30},   // middle letters
+    AltKeys{"\\zxcvbnm,./", 43},   // lower letters
+    AltKeys{"\r", 28},             // Enter
+    AltKeys{"\x7f", 14},           // Backspace
+    AltKeys{"\t", 165},            // Tab
+};
+
+constexpr std::uint8_t escape_byte = 0x1B;
+constexpr PcKey escape_key = character(27);
 
 // xterm's modifier parameter, less one: 1 Shift, 2 Alt, 4 Ctrl, 8 Meta (taken as Alt).
 enum Modifier : unsigned { shift = 1, alt = 2, ctrl = 4, meta = 8 };
+constexpr int most_modifier = 16;
 
 std::optional<PcKey> look_up(std::string_view sequence, unsigned modifiers) {
   for (const KeyRow& row : key_table) {
@@ -234,116 +180,271 @@ std::optional<PcKey> look_up(std::string_view sequence, unsigned modifiers) {
   return std::nullopt;
 }
 
-bool is_digit(char byte) {
+std::optional<PcKey> look_up_alt(std::uint8_t typed) {
+  if (typed >= 'A' && typed <= 'Z') typed = static_cast<std::uint8_t>(typed - 'A' + 'a');
+  for (const AltKeys& row : alt_table) {
+    const std::size_t at = row.keys.find(static_cast<char>(typed));
+    if (at != std::string_view::npos) return scan(static_cast<std::uint8_t>(row.first_scan + at));
+  }
+  return std::nullopt;
+}
+
+// A byte on its own: its character, except where a terminal and a PC disagree.
+PcKey single_byte_key(std::uint8_t byte) {
+  switch (byte) {
+    case 0x7F:  // terminals send DEL for Backspace, a PC BS
+      return character(8);
+    case 0x08:  // and BS for Ctrl+Backspace, a PC DEL
+      return character(127);
+    case 0x00:  // Ctrl+Space and Ctrl+2: a key without character on a PC
+      return scan(3);
+    default:
+      return character(byte);
+  }
+}
+
+bool is_digit(std::uint8_t byte) {
   return byte >= '0' && byte <= '9';
 }
-
-// A control sequence ESC [ ... or ESC O ...: its length, the unmodified form and the modifiers.
-struct Sequence {
-  std::size_t length = 0;  // 0: incomplete
-  std::string base;
-  unsigned modifiers = 0;
-};
-
-Sequence parse_csi(std::string_view input) {
-  // ESC [ [ X: the Linux console's function keys
-  if (input.size() >= 3 && input[2] == '[') {
-    if (input.size() < 4) return {};
-    return {4, std::string(input.substr(0, 4)), 0};
-  }
-  std::size_t at = 2;
-  while (at < input.size() && input[at] >= 0x30 && input[at] <= 0x3F) ++at;
-  const std::size_t parameters_end = at;
-  while (at < input.size() && input[at] >= 0x20 && input[at] <= 0x2F) ++at;
-  if (at >= input.size()) return {};
-  const char final_byte = input[at];
-  if (final_byte < 0x40 || final_byte > 0x7E) {
-    // Not a well-formed sequence: take ESC [ as far as here and let nothing stand for it.
-    return {at, {}, 0};
-  }
-  const std::string_view parameters = input.substr(2, parameters_end - 2);
-  const std::string_view intermediates = input.substr(parameters_end, at - parameters_end);
-  Sequence sequence{at + 1, {}, 0};
-  std::string_view number = parameters;
-  if (const std::size_t separator = parameters.find(';'); separator != std::string_view::npos) {
-    number = parameters.substr(0, separator);
-    unsigned value = 0;
-    for (char byte : parameters.substr(separator + 1)) {
-      if (!is_digit(byte)) break;
-      value = value * 10 + static_cast<unsigned>(byte - '0');
-    }
-    if (value >= 1) sequence.modifiers = value - 1;
-    // A letter key with modifiers is sent as ESC [ 1 ; m X.
-    if (number == "1" && final_byte != '~') number = {};
-  }
-  sequence.base = "\x1b[";
-  sequence.base += number;
-  sequence.base += intermediates;
-  sequence.base += final_byte;
-  // F1 to F4 with modifiers arrive as ESC [ 1 ; m P, unmodified they are ESC O P.
-  if (number.empty() && !look_up(sequence.base, 0))
-    sequence.base = std::string("\x1bO") + final_byte;
-  return sequence;
+bool is_final(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
 }
 
-Sequence parse_ss3(std::string_view input) {
-  std::size_t at = 2;
-  unsigned modifier = 0;
-  if (at < input.size() && is_digit(input[at])) modifier = static_cast<unsigned>(input[at++] - '0');
-  if (at >= input.size()) return {};
-  Sequence sequence{at + 1, std::string("\x1bO") + input[at], 0};
-  if (modifier >= 1) sequence.modifiers = modifier - 1;
-  return sequence;
-}
-
-Decoded lone_escape() {
-  return {Decoded::Outcome::key, 1, character(27)};
-}
-
-Decoded decode_escape(std::string_view input, bool complete) {
-  if (input.size() == 1) return complete ? lone_escape() : Decoded{};
-  const char second = input[1];
-  if (second == '[' || second == 'O') {
-    const Sequence sequence = second == '[' ? parse_csi(input) : parse_ss3(input);
-    if (sequence.length == 0) {
-      if (!complete) return {};
-      // Only part of a sequence came: ESC O and ESC [ alone are Alt with O or [.
-      if (input.size() == 2) return {Decoded::Outcome::key, 2, scan(second == 'O' ? 24 : 26)};
-      return lone_escape();
-    }
-    if (const auto key = look_up(sequence.base, sequence.modifiers)) {
-      return {Decoded::Outcome::key, sequence.length, *key};
-    }
-    return {Decoded::Outcome::ignored, sequence.length, {}};
-  }
-  if (second == '\x1b') {
-    // ESC in front of a sequence: the key with Alt (rxvt, and xterm with metaSendsEscape).
-    if (input.size() == 2) return complete ? lone_escape() : Decoded{};
-    if (input[2] != '[' && input[2] != 'O') return lone_escape();
-    const std::string_view rest = input.substr(1);
-    const Sequence sequence = rest[1] == '[' ? parse_csi(rest) : parse_ss3(rest);
-    if (sequence.length == 0) return complete ? lone_escape() : Decoded{};
-    if (const auto key = look_up(sequence.base, sequence.modifiers | alt)) {
-      return {Decoded::Outcome::key, sequence.length + 1, *key};
-    }
-    return {Decoded::Outcome::ignored, sequence.length + 1, {}};
-  }
-  // Alt with a character key; Shift does not change the code.
-  char typed = second;
-  if (typed >= 'A' && typed <= 'Z') typed = static_cast<char>(typed - 'A' + 'a');
-  if (const auto key = look_up(std::string("\x1b") + typed, 0)) {
-    return {Decoded::Outcome::key, 2, *key};
-  }
-  return lone_escape();
+void add_key(std::vector<Event>& events, PcKey key) {
+  events.push_back({Event::Kind::key, key, 0, 0});
 }
 
 }  // namespace
 
-Decoded decode(std::string_view input, bool complete) {
-  if (input.empty()) return {};
-  if (input[0] == '\x1b') return decode_escape(input, complete);
-  if (const auto key = look_up(input.substr(0, 1), 0)) return {Decoded::Outcome::key, 1, *key};
-  return {Decoded::Outcome::key, 1, character(static_cast<std::uint8_t>(input[0]))};
+void Decoder::take(std::string_view bytes, std::vector<Event>& events) {
+  for (const char byte : bytes) take_byte(static_cast<std::uint8_t>(byte), events);
+}
+
+void Decoder::start_control() {
+  state_ = State::control;
+  std::fill(std::begin(parameters_), std::end(parameters_), 0);
+  parameter_count_ = 0;
+  parameter_started_ = false;
+  private_marker_ = false;
+  intermediate_ = false;
+  malformed_ = false;
+}
+
+void Decoder::take_byte(std::uint8_t byte, std::vector<Event>& events) {
+  switch (state_) {
+    case State::ground:
+      if (byte == escape_byte) {
+        state_ = State::escape;
+      } else {
+        add_key(events, single_byte_key(byte));
+      }
+      return;
+
+    case State::escape:
+      state_ = State::ground;
+      if (byte == '[') {
+        start_control();
+      } else if (byte == 'O') {
+        state_ = State::single_shift;
+        modifier_digit_ = 0;
+      } else if (byte == escape_byte) {
+        // ESC in front of another key's sequence: Esc was pressed, then that key. Two ESC are
+        // Esc twice (Alt+Esc sends the same), so that no Esc typed ahead is lost.
+        add_key(events, escape_key);
+        state_ = State::escape;
+      } else if (byte == ']') {
+        state_ = State::escape_bracket;
+      } else if (byte == 'P') {
+        state_ = State::escape_p;
+      } else if (byte >= 0xC2 && byte <= 0xF4) {
+        // Alt with a character beyond ASCII: no PC code, but its bytes go with it.
+        state_ = State::alt_utf8;
+        bytes_left_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+      } else if (const auto key = look_up_alt(byte)) {
+        add_key(events, *key);
+      }
+      return;
+
+    case State::escape_bracket:
+      if (is_digit(byte)) {
+        state_ = State::text_report;
+        return;
+      }
+      add_key(events, *look_up_alt(']'));
+      state_ = State::ground;
+      take_byte(byte, events);
+      return;
+
+    case State::escape_p:
+      if (byte >= 0x30 && byte <= 0x3F) {
+        state_ = State::text_report;
+        return;
+      }
+      add_key(events, *look_up_alt('p'));
+      state_ = State::ground;
+      take_byte(byte, events);
+      return;
+
+    case State::control:
+      if (byte == '[' && parameter_count_ == 0 && !private_marker_ && !intermediate_) {
+        state_ = State::linux_function;
+      } else if (byte >= 0x30 && byte <= 0x3F) {
+        if (intermediate_) {
+          malformed_ = true;
+        } else if (is_digit(byte)) {
+          if (!parameter_started_) {
+            parameter_started_ = true;
+            if (parameter_count_ == 0) parameter_count_ = 1;
+          }
+          if (parameter_count_ <= most_parameters) {
+            int& value = parameters_[parameter_count_ - 1];
+            value = std::min(value * 10 + (byte - '0'), number_limit);
+          }
+        } else if (byte == ';') {
+          if (parameter_count_ == 0) parameter_count_ = 1;
+          // Bounded: a paste of separators cannot overflow the count.
+          if (parameter_count_ <= most_parameters) ++parameter_count_;
+          parameter_started_ = false;
+        } else if (byte >= '<' && parameter_count_ == 0 && !private_marker_) {
+          private_marker_ = true;
+        } else {
+          malformed_ = true;
+        }
+      } else if (byte == '$' && parameter_count_ == 1 && !private_marker_ && !intermediate_) {
+        // rxvt ends its Shift forms with '$', which is otherwise an intermediate byte.
+        end_control(byte, events);
+      } else if (byte >= 0x20 && byte <= 0x2F) {
+        intermediate_ = true;
+      } else if (is_final(byte)) {
+        end_control(byte, events);
+      } else {
+        // A control character or a byte beyond ASCII cuts the sequence short; it is a key of
+        // its own, or the start of the next sequence.
+        state_ = State::ground;
+        take_byte(byte, events);
+      }
+      return;
+
+    case State::linux_function:
+      state_ = State::ground;
+      if (is_final(byte)) {
+        if (const auto key = look_up(std::string("\033[[") + static_cast<char>(byte), 0)) {
+          add_key(events, *key);
+        }
+      } else {
+        take_byte(byte, events);
+      }
+      return;
+
+    case State::single_shift:
+      if (is_digit(byte) && modifier_digit_ == 0) {
+        modifier_digit_ = byte - '0';
+        return;
+      }
+      state_ = State::ground;
+      if (is_final(byte)) {
+        const unsigned modifiers = modifier_digit_ >= 2 ? modifier_digit_ - 1u : 0u;
+        if (const auto key = look_up(std::string("\033O") + static_cast<char>(byte), modifiers)) {
+          add_key(events, *key);
+        }
+      } else {
+        take_byte(byte, events);
+      }
+      return;
+
+    case State::mouse:
+      if (--bytes_left_ == 0) state_ = State::ground;
+      return;
+
+    case State::alt_utf8:
+      if (byte >= 0x80 && byte <= 0xBF) {
+        if (--bytes_left_ == 0) state_ = State::ground;
+        return;
+      }
+      state_ = State::ground;
+      take_byte(byte, events);
+      return;
+
+    case State::text_report:
+      if (byte == 0x07) {
+        state_ = State::ground;
+      } else if (byte == escape_byte) {
+        state_ = State::text_report_escape;
+      }
+      return;
+
+    case State::text_report_escape:
+      if (byte == '\\') {
+        state_ = State::ground;
+        return;
+      }
+      // Not the string's end: the ESC begins whatever comes next.
+      state_ = State::escape;
+      take_byte(byte, events);
+      return;
+  }
+}
+
+void Decoder::end_control(std::uint8_t final_byte, std::vector<Event>& events) {
+  state_ = State::ground;
+  if (private_marker_ || intermediate_ || malformed_ || parameter_count_ > most_parameters) {
+    return;
+  }
+  // X10 mouse report: ESC [ M and three bytes of button and position, any values.
+  if (final_byte == 'M' && parameter_count_ == 0) {
+    state_ = State::mouse;
+    bytes_left_ = 3;
+    return;
+  }
+  if (final_byte == 'R' && parameter_count_ == 2 && expecting_report_ && parameters_[0] > 0 &&
+      parameters_[1] > 0) {
+    expecting_report_ = false;
+    events.push_back({Event::Kind::cursor_report, {}, parameters_[0], parameters_[1]});
+    return;
+  }
+  const bool numbered = final_byte == '~' || final_byte == '^' || final_byte == '$';
+  const int number = parameter_count_ >= 1 ? parameters_[0] : 0;
+  const int modifier = parameter_count_ >= 2 && parameters_[1] != 0 ? parameters_[1] : 1;
+  if (modifier > most_modifier) return;
+  std::string sequence = "\033[";
+  if (numbered) {
+    if (number == 0) return;
+    sequence += std::to_string(number);
+  } else if (number > 1) {
+    // A letter key carries no number but 1, the place holder in front of its modifier.
+    return;
+  }
+  sequence += static_cast<char>(final_byte);
+  if (const auto key = look_up(sequence, static_cast<unsigned>(modifier - 1))) {
+    add_key(events, *key);
+  }
+}
+
+void Decoder::time_out(std::vector<Event>& events) {
+  const State was = state_;
+  state_ = State::ground;
+  switch (was) {
+    case State::escape:
+      add_key(events, escape_key);
+      return;
+    case State::escape_bracket:
+      add_key(events, *look_up_alt(']'));
+      return;
+    case State::escape_p:
+      add_key(events, *look_up_alt('p'));
+      return;
+    case State::control:
+      // ESC [ alone is Alt with '['; anything longer was a sequence cut short.
+      if (parameter_count_ == 0 && !private_marker_ && !intermediate_) {
+        add_key(events, *look_up_alt('['));
+      }
+      return;
+    case State::single_shift:
+      if (modifier_digit_ == 0) add_key(events, *look_up_alt('o'));
+      return;
+    default:
+      return;
+  }
 }
 
 }  // namespace text_screen::terminal_keys

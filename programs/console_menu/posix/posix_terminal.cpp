@@ -1,6 +1,7 @@
 // The text screen on a POSIX terminal: raw keyboard, ANSI control sequences, and the terminal
-// given back as it was however the program ends.
+// given back as it was however the program ends, and while it is stopped.
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +10,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen_backend.hpp"
 #include "terminal_keys.hpp"
@@ -26,12 +30,20 @@ namespace {
 constexpr int keyboard = STDIN_FILENO;
 constexpr int display = STDOUT_FILENO;
 
-// How long the terminal is given to report where its cursor stands.
-constexpr int cursor_report_wait = 1000;
+// How long the terminal is given to say where its cursor stands. Terminals answer within a few
+// milliseconds, over a slow link within some tens; one that never answers costs this much.
+constexpr int cursor_report_wait = 250;
 
 termios saved_modes{};
+termios program_modes{};
+// The terminal is in the program's modes now; it should be, whenever the program runs.
 volatile sig_atomic_t modes_changed = 0;
+volatile sig_atomic_t modes_wanted = 0;
 volatile sig_atomic_t size_changed = 1;
+volatile sig_atomic_t repaint_wanted = 0;
+volatile sig_atomic_t continued = 0;
+// The signal handlers wake a wait for keys through this pipe.
+int wake_pipe[2] = {-1, -1};
 
 int columns = 80;
 int rows = 24;
@@ -40,8 +52,13 @@ terminal_output::Charset charset = terminal_output::Charset::utf8;
 // Output collects here and goes to the terminal in one write per operation.
 std::string pending_output;
 std::string last_colours;
-// Bytes from the keyboard not yet decoded into keys.
-std::string typed;
+
+terminal_keys::Decoder decoder;
+// Decoded from the keyboard's bytes; those from `delivered` on are still to be delivered.
+// (No deque: its constructor allocates, before the library can report memory exhaustion.)
+std::vector<terminal_keys::Event> events;
+std::size_t delivered = 0;
+std::int64_t last_byte_at = 0;
 
 void write_all(const char* data, std::size_t size) {
   while (size > 0) {
@@ -62,27 +79,90 @@ void send() {
   pending_output.clear();
 }
 
-// Runs from exit and from signal handlers, so it sticks to async-signal-safe calls.
+// The signal handlers below stick to async-signal-safe calls and keep errno as they found it.
+
 void restore_terminal() {
   if (modes_changed == 0) return;
   modes_changed = 0;
-  static const char reset[] = "\x1b(B\x1b[0m\x1b[?25h";
+  static const char reset[] = "\033(B\033[0m\033[?25h";
   write_all(reset, sizeof reset - 1);
   ::tcsetattr(keyboard, TCSANOW, &saved_modes);
 }
 
+void wake() {
+  if (wake_pipe[1] >= 0) {
+    const ssize_t ignored = ::write(wake_pipe[1], "", 1);
+    (void)ignored;
+  }
+}
+
 void restore_at_exit() {
+  modes_wanted = 0;
   restore_terminal();
 }
 
 void end_by_signal(int signal_number) {
+  modes_wanted = 0;
   restore_terminal();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
 
 void note_resize(int) {
+  const int saved_errno = errno;
   size_changed = 1;
+  repaint_wanted = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void install_stop_handler();
+
+// Stopped from outside: the shell gets the terminal as it was, and the program stops.
+void stop_by_signal(int) {
+  const int saved_errno = errno;
+  restore_terminal();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  ::sigemptyset(&stop);
+  ::sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Continued: the continue handler has put the program's modes back.
+  install_stop_handler();
+  errno = saved_errno;
+}
+
+// Continued, after SIGTSTP or SIGSTOP: the program's modes again, and the screen painted anew
+// over whatever the shell wrote meanwhile.
+void resume(int) {
+  const int saved_errno = errno;
+  if (modes_wanted != 0) {
+    ::tcsetattr(keyboard, TCSANOW, &program_modes);
+    modes_changed = 1;
+  }
+  continued = 1;
+  repaint_wanted = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void install_stop_handler() {
+  struct sigaction action {};
+  ::sigemptyset(&action.sa_mask);
+  action.sa_handler = &stop_by_signal;
+  ::sigaction(SIGTSTP, &action, nullptr);
+}
+
+void open_wake_pipe() {
+  if (::pipe(wake_pipe) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return;
+  }
+  for (const int end : wake_pipe) {
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
 }
 
 void install_handlers() {
@@ -95,74 +175,89 @@ void install_handlers() {
   }
   action.sa_handler = &note_resize;
   ::sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = &resume;
+  ::sigaction(SIGCONT, &action, nullptr);
+  install_stop_handler();
 }
 
 // The terminal has gone: end as a hang-up ends the program.
 [[noreturn]] void terminal_lost() {
+  modes_wanted = 0;
   restore_terminal();
   ::signal(SIGHUP, SIG_DFL);
   ::raise(SIGHUP);
   std::_Exit(1);
 }
 
-// Waits up to `wait` milliseconds (-1: for ever) for keyboard bytes and keeps them.
-bool receive(int wait) {
-  pollfd waiting{keyboard, POLLIN, 0};
+std::int64_t milliseconds_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+enum class Received { bytes, nothing, woken };
+
+// Waits up to `wait` milliseconds (-1: for ever) for keyboard bytes and decodes them, or for
+// a signal handler to wake it.
+Received receive(int wait) {
+  pollfd waiting[2] = {{keyboard, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   int ready = 0;
-  // A resize signal does not cut the Esc wait short.
+  // Every handler that matters wakes the pipe, so a wait cut short ends at once after this.
   do {
-    ready = ::poll(&waiting, 1, wait);
-  } while (ready < 0 && errno == EINTR && wait >= 0);
-  if (ready <= 0) return false;
-  char data[256];
+    ready = ::poll(waiting, 2, wait);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return Received::nothing;
+  if ((waiting[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (::read(wake_pipe[0], drained, sizeof drained) > 0) {
+    }
+    return Received::woken;
+  }
+  char data[4096];
   const ssize_t count = ::read(keyboard, data, sizeof data);
   if (count > 0) {
-    typed.append(data, static_cast<std::size_t>(count));
-    return true;
+    last_byte_at = milliseconds_now();
+    decoder.take({data, static_cast<std::size_t>(count)}, events);
+    return Received::bytes;
   }
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Received::nothing;
   terminal_lost();
 }
 
-int milliseconds_now() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int>(now.tv_sec * 1000 + now.tv_nsec / 1'000'000);
-}
-
-// Takes the reply ESC [ row ; column R out of the typed bytes; keys around it stay.
-bool take_cursor_report(int& column, int& row) {
-  for (std::size_t start = typed.find("\x1b["); start != std::string::npos;
-       start = typed.find("\x1b[", start + 1)) {
-    std::size_t at = start + 2;
-    int numbers[2] = {0, 0};
-    for (int& number : numbers) {
-      const std::size_t digits = at;
-      while (at < typed.size() && typed[at] >= '0' && typed[at] <= '9') {
-        number = number * 10 + (typed[at++] - '0');
-      }
-      if (at == digits || at >= typed.size()) break;
-      if (&number == &numbers[0] && typed[at++] != ';') break;
-    }
-    if (at < typed.size() && typed[at] == 'R' && numbers[0] > 0 && numbers[1] > 0) {
-      row = numbers[0];
-      column = numbers[1];
-      typed.erase(start, at + 1 - start);
-      return true;
-    }
-  }
-  return false;
+// How long an unfinished sequence may still wait for its next byte. Once the wait is over the
+// sequence is decided as it stands, and the answer is 0.
+int sequence_wait_left() {
+  const std::int64_t left = last_byte_at + terminal_keys::escape_wait - milliseconds_now();
+  if (left > 0) return static_cast<int>(left);
+  decoder.time_out(events);
+  return 0;
 }
 
 void ask_cursor_position(int& column, int& row) {
-  pending_output += "\x1b[6n";
+  decoder.expect_cursor_report();
+  pending_output += "\033[6n";
   send();
-  const int deadline = milliseconds_now() + cursor_report_wait;
+  const std::int64_t deadline = milliseconds_now() + cursor_report_wait;
   for (;;) {
-    if (take_cursor_report(column, row)) return;
-    const int left = deadline - milliseconds_now();
+    // Keys typed ahead of the answer stay for the program.
+    const auto report = std::find_if(
+        events.begin() + static_cast<std::ptrdiff_t>(delivered), events.end(),
+        [](const auto& event) { return event.kind == terminal_keys::Event::Kind::cursor_report; });
+    if (report != events.end()) {
+      row = report->row;
+      column = report->column;
+      events.erase(report);
+      return;
+    }
+    const std::int64_t left = deadline - milliseconds_now();
     if (left <= 0) return;
-    receive(left);
+    int wait = static_cast<int>(left);
+    if (decoder.pending()) {
+      const int sequence_left = sequence_wait_left();
+      if (sequence_left == 0) continue;
+      wait = std::min(wait, sequence_left);
+    }
+    receive(wait);
   }
 }
 
@@ -186,7 +281,7 @@ void read_size() {
 }
 
 void move_to(int column, int row) {
-  pending_output += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  pending_output += "\033[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
 void use_colours(Colours colours) {
@@ -212,23 +307,26 @@ StartState start() {
   read_size();
   charset = locale_charset();
 
-  termios raw = saved_modes;
-  raw.c_iflag &=
+  program_modes = saved_modes;
+  program_modes.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // Ctrl+C still interrupts; suspending would leave the terminal raw under the shell.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  program_modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Ctrl+C still interrupts; Ctrl+Z typed is a key like any other, so that the program is only
+  // stopped from outside.
+  program_modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  program_modes.c_cflag = (program_modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  program_modes.c_cc[VMIN] = 1;
+  program_modes.c_cc[VTIME] = 0;
+  program_modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  open_wake_pipe();
   install_handlers();
   // TCSANOW keeps what was typed ahead.
-  if (::tcsetattr(keyboard, TCSANOW, &raw) != 0) {
+  if (::tcsetattr(keyboard, TCSANOW, &program_modes) != 0) {
     state.failure = "The terminal cannot be switched to single keys.";
     return state;
   }
   modes_changed = 1;
+  modes_wanted = 1;
 
   ask_cursor_position(state.column, state.row);
   state.columns = columns;
@@ -250,13 +348,13 @@ void paint(int column, int row, std::string_view text, Colours colours) {
 
 void clear_screen(Colours colours) {
   use_colours(colours);
-  pending_output += "\x1b[2J";
+  pending_output += "\033[2J";
 }
 
 void clear_line_end(int column, int row, Colours colours) {
   move_to(column, row);
   use_colours(colours);
-  pending_output += "\x1b[K";
+  pending_output += "\033[K";
 }
 
 void scroll_up(Colours colours) {
@@ -270,31 +368,43 @@ void show_cursor(int column, int row) {
   send();
 }
 
-PcKey next_key() {
+Input next_input() {
   for (;;) {
-    terminal_keys::Decoded decoded = terminal_keys::decode(typed, false);
-    if (decoded.outcome == terminal_keys::Decoded::Outcome::need_more) {
-      if (typed.empty()) {
-        receive(-1);
-        continue;
+    if (repaint_wanted != 0) {
+      repaint_wanted = 0;
+      // The shell has had the terminal: its colours are no longer known.
+      if (continued != 0) {
+        continued = 0;
+        last_colours.clear();
       }
-      if (receive(terminal_keys::escape_wait)) continue;
-      decoded = terminal_keys::decode(typed, true);
+      return {Input::Kind::repaint, {}};
     }
-    typed.erase(0, decoded.length);
-    if (decoded.outcome == terminal_keys::Decoded::Outcome::key) return decoded.key;
+    while (delivered < events.size()) {
+      const terminal_keys::Event event = events[delivered++];
+      if (delivered == events.size()) {
+        events.clear();
+        delivered = 0;
+      }
+      if (event.kind == terminal_keys::Event::Kind::key) return {Input::Kind::key, event.key};
+    }
+    int wait = -1;
+    if (decoder.pending()) {
+      wait = sequence_wait_left();
+      if (wait == 0) continue;
+    }
+    receive(wait);
   }
 }
 
 bool key_ready() {
-  while (receive(0)) {
+  while (receive(0) != Received::nothing) {
   }
-  for (;;) {
-    const terminal_keys::Decoded decoded = terminal_keys::decode(typed, false);
-    if (decoded.outcome == terminal_keys::Decoded::Outcome::key) return true;
-    if (decoded.outcome == terminal_keys::Decoded::Outcome::need_more) return false;
-    typed.erase(0, decoded.length);
+  for (; delivered < events.size(); ++delivered) {
+    if (events[delivered].kind == terminal_keys::Event::Kind::key) return true;
   }
+  events.clear();
+  delivered = 0;
+  return false;
 }
 
 }  // namespace text_screen::backend

@@ -69,6 +69,8 @@ int rows = 25;
 // A held key repeats: the rest of a repeat count.
 PcKey repeated{};
 int repeats_left = 0;
+// A resize of the screen buffer was seen while looking for a waiting key.
+bool resize_seen = false;
 
 void take_window(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   left = info.srWindow.Left;
@@ -118,7 +120,9 @@ std::optional<PcKey> key_of(const INPUT_RECORD& record) {
 
 // The next input event, waiting for one.
 INPUT_RECORD next_event() {
-  const DWORD key_mode = found_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+  // Resizes of the screen buffer are reported only with window input on.
+  const DWORD key_mode =
+      (found_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT)) | ENABLE_WINDOW_INPUT;
   if (key_mode != found_mode) {
     ::InterlockedExchange(&mode_changed, 1);
     ::SetConsoleMode(keyboard, key_mode);
@@ -205,20 +209,25 @@ void show_cursor(int column, int row) {
   ::SetConsoleCursorPosition(display, cell(column, row));
 }
 
-PcKey next_key() {
+Input next_input() {
+  if (resize_seen) {
+    resize_seen = false;
+    return {Input::Kind::repaint, {}};
+  }
   if (repeats_left > 0) {
     --repeats_left;
-    return repeated;
+    return {Input::Kind::key, repeated};
   }
   for (;;) {
     const INPUT_RECORD record = next_event();
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {Input::Kind::repaint, {}};
     if (const std::optional<PcKey> key = key_of(record)) {
       const int repeat_count = record.Event.KeyEvent.wRepeatCount;
       if (repeat_count > 1) {
         repeated = *key;
         repeats_left = repeat_count - 1;
       }
-      return *key;
+      return {Input::Kind::key, *key};
     }
   }
 }
@@ -230,7 +239,8 @@ bool key_ready() {
     DWORD count = 0;
     if (!::PeekConsoleInputW(keyboard, &record, 1, &count) || count == 0) return false;
     if (key_of(record)) return true;
-    // Not a key (a release, a modifier, the mouse, a resize): out of the way.
+    // Not a key (a release, a modifier, the mouse, a resize): out of the way, a resize noted.
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resize_seen = true;
     ::ReadConsoleInputW(keyboard, &record, 1, &count);
   }
 }

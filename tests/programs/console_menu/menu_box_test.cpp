@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_support/console_support.hpp"
 #include "recording_screen.hpp"
 #include "text_screen.hpp"
 
@@ -178,20 +179,15 @@ TEST(MenuDraw, LaterFramesTakeTheAttributeLeftBehind) {
   menu.done();
 }
 
-TEST(MenuDraw, PaintsNothingOutsideASmallScreen) {
-  recording_screen::start(30, 10);
-  MenuBox menu{};
-  menu.init(25, 7, 18);
-  for (const char* name : {"File", "Edit", "Options", "Help", "Quit"})
-    menu.add_item(std::string_view(name));
-  menu.draw();
-  EXPECT_EQ(recording_screen::row_text(6), std::string(23, ' ') + "\xDA" + std::string(6, '\xC4'));
-  EXPECT_EQ(recording_screen::row_text(10), std::string(23, ' ') + "\xB3" + "Help  ");
-  EXPECT_EQ(recording_screen::row_text(1), std::string(30, ' '));
-  // The cursor is held at the last column, not wrapped.
-  EXPECT_EQ(recording_screen::cursor_column(), 30);
-  EXPECT_EQ(recording_screen::cursor_row(), 10);
-  menu.done();
+// Text that reaches the last column is cut there, not wrapped, and the cursor is held there.
+TEST(Painting, StopsAtTheLastColumn) {
+  recording_screen::start(45, 24);
+  text_screen::move_cursor(40, 3);
+  console_support::write(console_support::standard_output, "ABCDEFGHIJ");
+  EXPECT_EQ(recording_screen::row_text(3), std::string(39, ' ') + "ABCDEF");
+  EXPECT_EQ(recording_screen::row_text(4), std::string(45, ' '));
+  EXPECT_EQ(recording_screen::cursor_column(), 45);
+  EXPECT_EQ(recording_screen::cursor_row(), 3);
 }
 
 TEST(MoveCursor, IgnoresPositionsOutsideTheScreen) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
+
 #include "console_support/text_file.hpp"
 #include "text_screen.hpp"
 
@@ -9,11 +12,21 @@ namespace recording_screen {
 
 namespace {
 
+using text_screen::backend::Input;
+
 int screen_columns = 80;
 int screen_rows = 25;
 int visible_column = 1;
 int visible_row = 1;
 std::vector<Cell> cells;
+
+// A step of the script: something that happens, then what the keyboard side delivers, if
+// anything.
+struct Step {
+  std::function<void()> happens;
+  std::optional<Input> input;
+};
+std::deque<Step> script;
 
 Cell& at(int column, int row) {
   return cells[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1))];
@@ -30,6 +43,7 @@ void start(int columns, int rows) {
   screen_columns = columns;
   screen_rows = rows;
   cells.assign(static_cast<std::size_t>(columns * rows), Cell{});
+  script.clear();
   visible_column = 1;
   visible_row = 1;
   text_screen::text_attribute = text_screen::Attribute{};
@@ -37,6 +51,31 @@ void start(int columns, int rows) {
   console_support::standard_output.interactive = true;
   text_screen::start_text_screen();
   text_screen::move_cursor(1, 1);
+}
+
+void press(text_screen::PcKey key) {
+  script.push_back({nullptr, Input{Input::Kind::key, key}});
+}
+
+void resize(int columns, int rows) {
+  script.push_back({[columns, rows] {
+                      screen_columns = columns;
+                      screen_rows = rows;
+                      cells.assign(static_cast<std::size_t>(columns * rows), rubbish);
+                    },
+                    Input{Input::Kind::repaint, {}}});
+}
+
+void stop_and_continue() {
+  script.push_back({&scramble, Input{Input::Kind::repaint, {}}});
+}
+
+void then(std::function<void()> check) {
+  script.push_back({std::move(check), std::nullopt});
+}
+
+void scramble() {
+  cells.assign(cells.size(), rubbish);
 }
 
 const Cell& cell(int column, int row) {
@@ -49,6 +88,12 @@ std::string row_text(int row) {
   return text;
 }
 
+int columns() {
+  return screen_columns;
+}
+int rows() {
+  return screen_rows;
+}
 int cursor_column() {
   return visible_column;
 }
@@ -75,22 +120,22 @@ void paint(int column, int row, std::string_view text, Colours colours) {
   for (const char byte : text) {
     expect_inside(column, row);
     if (column > screen_columns) return;
-    at(column++, row) = {byte, colours, true};
+    at(column++, row) = {byte, colours};
   }
 }
 
 void clear_screen(Colours colours) {
-  for (Cell& each : cells) each = {' ', colours, true};
+  for (Cell& each : cells) each = {' ', colours};
 }
 
 void clear_line_end(int column, int row, Colours colours) {
   expect_inside(column, row);
-  for (; column <= screen_columns; ++column) at(column, row) = {' ', colours, true};
+  for (; column <= screen_columns; ++column) at(column, row) = {' ', colours};
 }
 
 void scroll_up(Colours colours) {
   cells.erase(cells.begin(), cells.begin() + screen_columns);
-  cells.resize(cells.size() + static_cast<std::size_t>(screen_columns), {' ', colours, true});
+  cells.resize(cells.size() + static_cast<std::size_t>(screen_columns), {' ', colours});
 }
 
 void show_cursor(int column, int row) {
@@ -99,14 +144,20 @@ void show_cursor(int column, int row) {
   visible_row = row;
 }
 
-// The menu tests paint and never read keys.
-PcKey next_key() {
-  ADD_FAILURE() << "a key was read";
-  return {27, 0};
+Input next_input() {
+  while (!script.empty()) {
+    const Step step = script.front();
+    script.pop_front();
+    if (step.happens) step.happens();
+    if (step.input) return *step.input;
+  }
+  ADD_FAILURE() << "a key was read beyond the script";
+  return {Input::Kind::key, {27, 0}};
 }
 
 bool key_ready() {
-  return false;
+  return !script.empty() && !script.front().happens && script.front().input &&
+         script.front().input->kind == Input::Kind::key;
 }
 
 }  // namespace text_screen::backend
