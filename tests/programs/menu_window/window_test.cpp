@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "console_support/runtime.hpp"
 #include "floating_point.hpp"
 #include "fpu.hpp"
 #include "program_exit.hpp"
@@ -232,6 +235,14 @@ void close_by_alt_f4() {
   QTest::keyClick(&frame, Qt::Key_F4, Qt::AltModifier);
 }
 
+// The desktop tells the program's windows by the class it registered.
+void check_class_names_the_application() {
+  QMainWindow& frame = the_window();
+  EXPECT_EQ(QGuiApplication::applicationName().toStdString(), "Tovra with Menu");
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "Tovra with Menu");
+  close_if_all_held(frame);
+}
+
 void set_show_state(int show_state) {
   console_support::windowed::set_start_up_record(show_state, nullptr);
 }
@@ -261,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"ClientAreaWhiteAlsoAfterResize", [] {}, check_white_before_and_after_resize},
         ProgramCase{"CloseBox", [] {}, close_by_the_close_box},
         ProgramCase{"AltF4", [] {}, close_by_alt_f4},
+        ProgramCase{"ClassNamesTheApplication", [] {}, check_class_names_the_application},
         ProgramCase{"RegisterFailed",
                     [] {
                       WNDCLASSA taken{};
@@ -272,6 +284,32 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"WinCreateFailed", [] { window_layer::refuse_window_creation(true); },
                     [] { click_the_only_button("WinCreate failed"); }}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// A run-time error's report, as the library shows it: its lines of digits in a fixed pitch.
+TEST(RunTimeError, ReportBoxUsesAFixedPitch) {
+  EXPECT_EXIT(
+      run_program([] {},
+                  [] {
+                    QTimer::singleShot(0, [] {
+                      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                      if (box == nullptr) {
+                        ADD_FAILURE() << "no message box";
+                        std::_Exit(1);
+                      }
+                      EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+                      EXPECT_EQ(box->text().toStdString().rfind("Runtime error 216 at 0x", 0), 0u)
+                          << box->text().toStdString();
+                      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+                      const QFont font = label != nullptr ? label->font() : box->font();
+                      EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+                      if (checks_failed()) std::_Exit(1);
+                      box->button(QMessageBox::Ok)->click();
+                    });
+                    console_support::run_error(216, 0x1234);
+                  }),
+      ::testing::ExitedWithCode(216), "");
+}
 
 struct ShowStateCase {
   std::string name;
@@ -404,6 +442,77 @@ TEST_F(Layer, CloseDestroysTheWindowAndEndsTheLoop) {
   EXPECT_EQ(without_paint, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
   EXPECT_TRUE(frame.isNull() || !frame->isVisible());
 }
+
+struct Press {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct BarKeysCase {
+  std::string name;
+  std::vector<Press> presses;
+  int highlighted;  // the bar's title, from 0; -1 for none
+  int opened;       // the pull-down shown, from 0; -1 for none
+};
+
+void PrintTo(const BarKeysCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class MenuBarKeys : public Layer, public ::testing::WithParamInterface<BarKeysCase> {};
+
+// F10, or Alt pressed and let go alone, enters the menu bar with its first title highlighted;
+// Down or Enter opens that title's pull-down; Esc, or F10 or Alt again, leaves the bar.
+TEST_P(MenuBarKeys, EnterAndLeaveTheBar) {
+  HMENU bar = CreateMenu();
+  for (const char* title : {"&First", "&Second"}) {
+    HMENU pull_down = CreateMenu();
+    AppendMenuA(pull_down, MF_STRING, 1, "&Item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pull_down), title);
+  }
+  SetMenu(window, bar);
+  ShowWindow(window, SW_SHOW);
+  QMainWindow* frame = frame_titled(class_name);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QMenuBar* menu_bar = frame->menuBar();
+  EXPECT_EQ(menu_bar->activeAction(), nullptr);
+
+  // Keys go where the keyboard's focus is: an open pull-down, the bar, or the window.
+  const auto keyboard = [frame] {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return static_cast<QWidget*>(frame);
+  };
+  for (const Press& press : GetParam().presses)
+    QTest::keyClick(keyboard(), press.key, press.modifiers);
+
+  const QList<QAction*> titles = menu_bar->actions();
+  const int highlighted = static_cast<int>(titles.indexOf(menu_bar->activeAction()));
+  EXPECT_EQ(highlighted, GetParam().highlighted);
+  QWidget* shown = QApplication::activePopupWidget();
+  const int opened = shown == nullptr                ? -1
+                     : shown == titles.at(0)->menu() ? 0
+                     : shown == titles.at(1)->menu() ? 1
+                                                     : 2;
+  EXPECT_EQ(opened, GetParam().opened);
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuBarKeys,
+    ::testing::Values(BarKeysCase{"F10", {{Qt::Key_F10}}, 0, -1},
+                      BarKeysCase{"LoneAlt", {{Qt::Key_Alt}}, 0, -1},
+                      BarKeysCase{"F10ThenDownOpens", {{Qt::Key_F10}, {Qt::Key_Down}}, 0, 0},
+                      BarKeysCase{"AltThenEnterOpens", {{Qt::Key_Alt}, {Qt::Key_Return}}, 0, 0},
+                      BarKeysCase{"F10ThenRightMoves", {{Qt::Key_F10}, {Qt::Key_Right}}, 1, -1},
+                      BarKeysCase{"EscLeaves", {{Qt::Key_F10}, {Qt::Key_Escape}}, -1, -1},
+                      BarKeysCase{"SecondAltLeaves", {{Qt::Key_Alt}, {Qt::Key_Alt}}, -1, -1},
+                      BarKeysCase{"SecondF10Leaves", {{Qt::Key_F10}, {Qt::Key_F10}}, -1, -1},
+                      BarKeysCase{
+                          "AltHeldWithAKeyIsNotLone", {{Qt::Key_X, Qt::AltModifier}}, -1, -1},
+                      BarKeysCase{"ShiftF10IsNotF10", {{Qt::Key_F10, Qt::ShiftModifier}}, -1, -1}),
+    [](const ::testing::TestParamInfo<BarKeysCase>& info) { return info.param.name; });
 
 }  // namespace
 

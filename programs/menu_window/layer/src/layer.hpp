@@ -13,6 +13,7 @@
 #include <vector>
 
 class QApplication;
+class QKeyEvent;
 class QPaintEvent;
 
 namespace window_layer {
@@ -48,6 +49,7 @@ class TopLevel : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   HWND window_;

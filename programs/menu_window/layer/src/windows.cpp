@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -135,6 +137,23 @@ TopLevel::TopLevel(HWND window) : window_(window) {
   QObject::connect(close_key, &QShortcut::activated, this, &QWidget::close);
 }
 
+// F10 enters the menu bar, and leaves it, as a press and release of Alt alone does: the first
+// title highlighted, Down or Enter opening its pull-down, Esc leaving.
+void TopLevel::keyPressEvent(QKeyEvent* event) {
+  auto* bar = qobject_cast<QMenuBar*>(menuWidget());
+  if (event->key() != Qt::Key_F10 || event->modifiers() != Qt::NoModifier || bar == nullptr) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  // The bar has no call of its own for this: it watches the window's keys for a lone Alt.
+  QKeyEvent override_alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QKeyEvent press_alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QKeyEvent release_alt(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  for (QKeyEvent* alt : {&override_alt, &press_alt, &release_alt}) {
+    QCoreApplication::sendEvent(this, alt);
+  }
+}
+
 void TopLevel::closeEvent(QCloseEvent* event) {
   // The close box, the window menu's Close and Alt+F4 are the procedure's to handle; the
   // default handling destroys the window.
@@ -196,6 +215,12 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR window_name, DWORD 
   application();
   const WindowClass* window_class = class_name == nullptr ? nullptr : find_class(class_name);
   if (window_class == nullptr || creation_refused) return nullptr;
+  // The desktop knows a program's windows by their class (X11's WM_CLASS, Wayland's app id),
+  // which the first window fixes for the process.
+  if (windows.empty()) {
+    QGuiApplication::setApplicationName(QString::fromLocal8Bit(window_class->name));
+    QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(window_class->name));
+  }
 
   windows.push_back(std::make_unique<HWND__>());
   HWND window = windows.back().get();
