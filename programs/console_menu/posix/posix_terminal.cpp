@@ -116,6 +116,20 @@ void note_resize(int) {
   errno = saved_errno;
 }
 
+// Continued, after SIGTSTP or SIGSTOP: the program's modes again, and the screen painted anew
+// over whatever the shell wrote meanwhile.
+void resume(int) {
+  const int saved_errno = errno;
+  if (modes_wanted != 0) {
+    ::tcsetattr(keyboard, TCSANOW, &program_modes);
+    modes_changed = 1;
+  }
+  continued = 1;
+  repaint_wanted = 1;
+  wake();
+  errno = saved_errno;
+}
+
 void install_stop_handler();
 
 // Stopped from outside: the shell gets the terminal as it was, and the program stops.
@@ -128,22 +142,10 @@ void stop_by_signal(int) {
   ::sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
-  // Continued: the continue handler has put the program's modes back.
+  // Continued, or never stopped: the kernel does not stop a process group that no shell
+  // controls (a program started as a terminal's first process). Either way it runs on as before.
   install_stop_handler();
-  errno = saved_errno;
-}
-
-// Continued, after SIGTSTP or SIGSTOP: the program's modes again, and the screen painted anew
-// over whatever the shell wrote meanwhile.
-void resume(int) {
-  const int saved_errno = errno;
-  if (modes_wanted != 0) {
-    ::tcsetattr(keyboard, TCSANOW, &program_modes);
-    modes_changed = 1;
-  }
-  continued = 1;
-  repaint_wanted = 1;
-  wake();
+  resume(0);
   errno = saved_errno;
 }
 
