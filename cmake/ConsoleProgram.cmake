@@ -1,13 +1,22 @@
-# add_console_program(<name> <sources>...) and add_windowed_program(<name> <sources>...)
-#
-# A program's report lists one stack line per active routine, so its routines keep
-# their own frames: no inlining (the statement helpers are always inlined) and no
-# sibling calls that would replace a caller's frame.
+# The compile options of a program's own code, and add_console_program(<name> <sources>...) and
+# add_windowed_program(<name> <sources>...).
+include(GNUInstallDirs)
+
+# A program's run-time error report lists one stack line per active routine, by a walk of the
+# frame-pointer chain, and names the failing statement by its call of io_check. So a program's
+# routines keep their frames (a frame pointer each, no inlining: the statement helpers are
+# always inlined, and no sibling calls that would replace a caller's frame). The one list of
+# these options: the start-up library carries it to every program linked with it, in this
+# build and in the installed package (console_support::console_support), and the pkg-config
+# file repeats it.
+add_library(console_support_report_options INTERFACE)
+target_compile_options(console_support_report_options INTERFACE
+  -fno-omit-frame-pointer -fno-inline -fno-optimize-sibling-calls)
+
 function(add_program name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE console_support_start_up project_warnings)
-  target_compile_options(${name} PRIVATE -fno-inline -fno-optimize-sibling-calls)
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  target_link_libraries(${name} PRIVATE console_support::console_support project_warnings)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
 function(add_console_program name)

@@ -50,6 +50,10 @@ void on_processor_exception(std::uint16_t error, const void* instruction, const 
 
 }  // namespace console_support
 
+// The link of every program checks for this symbol (start_up_required.ld): it is missing when a
+// program defines main itself, which leaves the start-up out.
+extern "C" const char console_support_start_up = 1;
+
 int main() {
   using namespace console_support;
   fpu::set_startup_mode();

@@ -23,5 +23,6 @@ bool mark_windowed_program();
 
 }  // namespace console_support
 
-// The program's main routine; the library's start-up calls it.
+// The program's main routine; the library's start-up, which is the process's main, calls it.
+// A program defines main_program and never main: the link of one that defines main fails.
 void main_program();
