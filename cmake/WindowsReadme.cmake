@@ -2,6 +2,7 @@
 #       -DWINEPREFIX=<folder> -P WindowsReadme.cmake
 # The Windows read-me with the report that this build's polygons.exe prints for "abc" typed
 # where it expects a number, so that its locations are the shipped program's own.
+cmake_minimum_required(VERSION 3.25)
 set(ENV{WINEPREFIX} ${WINEPREFIX})
 get_filename_component(work ${OUTPUT} DIRECTORY)
 set(input ${work}/readme-input.txt)
@@ -32,6 +33,4 @@ if(NOT count EQUAL 3)
 endif()
 list(TRANSFORM lines PREPEND "  ")
 list(JOIN lines "\r\n" polygons_report)
-file(READ ${TEMPLATE} readme)
-string(REPLACE "@polygons_report@" "${polygons_report}" readme "${readme}")
-file(WRITE ${OUTPUT} "${readme}")
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY NEWLINE_STYLE CRLF)
