@@ -29,9 +29,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "reports.")
 set(CPACK_STRIP_FILES ON)
 
-set(console_support_manual_pages
+set(console_programs
     polygons students word_list number_copy array_maxima letter_census substring_count
     console_menu)
+set(console_support_manual_pages ${console_programs})
 if(TARGET menu_window)
   list(APPEND console_support_manual_pages menu_window)
 endif()
@@ -93,7 +94,7 @@ else()
                  ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
   add_gzipped_file(${PROJECT_BINARY_DIR}/debian/changelog
                    ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-  add_custom_target(manual_pages ALL DEPENDS ${gzipped} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  add_custom_target(package_documents ALL DEPENDS ${gzipped} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 
   set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
   install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
@@ -102,8 +103,7 @@ else()
   # Static console programs are a choice, explained in the override file.
   set(static_programs)
   if(CONSOLE_SUPPORT_STATIC_PROGRAMS)
-    foreach(program polygons students word_list number_copy array_maxima letter_census
-                    substring_count console_menu)
+    foreach(program IN LISTS console_programs)
       string(APPEND static_programs
              "${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/${program}]\n")
     endforeach()
