@@ -144,10 +144,11 @@ std::optional<long double> convert_real(std::string_view token) {
   if (decimals != 0) value /= power_of_ten(decimals);
   // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing.
   if (exponent != 0) {
-    const long double scale = power_of_ten(exponent);
-    fpu::raise_pending();
-    value = exponent_negative ? value / scale : value * scale;
-    fpu::raise_pending();
+    // An overflow here (a power or a product beyond the extended range) is the statement's: the
+    // largest extended value, which no double holds, makes the statement's store raise it.
+    const fpu::OverflowMasked masked;
+    const long double scale = power_of_ten(masked.operand(exponent));
+    value = masked.result(exponent_negative ? value / scale : value * scale);
   }
   return negative ? -value : value;
 }

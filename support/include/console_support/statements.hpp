@@ -62,7 +62,10 @@ requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
   target = read_integer(file);
 }
 [[gnu::always_inline]] inline void read_item(TextFile& file, double& target) {
-  target = read_real(file);
+  target = static_cast<double>(read_real(file));
+  // The x87 store above raises an overflow only at the next waiting instruction: waiting here
+  // keeps the run-time error at this statement rather than at some later one.
+  asm volatile("fwait" ::: "memory");
 }
 template <std::size_t N>
 [[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
