@@ -2,11 +2,17 @@
 #
 # A program's report lists one stack line per active routine, so its routines keep
 # their own frames: no inlining (the statement helpers are always inlined) and no
-# sibling calls that would replace a caller's frame.
+# sibling calls that would replace a caller's frame. Its location is the statement's own
+# call site, so GCC neither merges statements that end alike (cross-jumping, tail merging,
+# identical routines) nor copies one (path splitting, jump threading, constant clones).
+set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -fno-split-paths
+    -fno-thread-jumps -fno-ipa-cp-clone)
+set(CONSOLE_PROGRAM_OPTIONS -fno-inline -fno-optimize-sibling-calls
+    "$<$<CXX_COMPILER_ID:GNU>:${statement_site_options}>")
 function(add_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE console_support_start_up project_warnings)
-  target_compile_options(${name} PRIVATE -fno-inline -fno-optimize-sibling-calls)
+  target_compile_options(${name} PRIVATE ${CONSOLE_PROGRAM_OPTIONS})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 

@@ -24,7 +24,7 @@ void set_startup_mode() {
   asm volatile("ldmxcsr %0" : : "m"(sse));
 }
 
-OverflowMasked::OverflowMasked() {
+OverflowMasked::OverflowMasked() noexcept {
   asm volatile("fnstcw %0" : "=m"(saved_control_));
   std::uint16_t masked = saved_control_ | x87_overflow;
   asm volatile("fnclex\n\tfldcw %0" : : "m"(masked) : "memory");
@@ -34,7 +34,7 @@ OverflowMasked::~OverflowMasked() {
   asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_control_) : "memory");
 }
 
-long double OverflowMasked::result(long double value) const {
+long double OverflowMasked::result(long double value) const noexcept {
   std::uint16_t status = 0;
   asm volatile("fnstsw %0" : "=m"(status) : : "memory");
   return (status & x87_overflow) != 0 ? std::numeric_limits<long double>::max() : value;

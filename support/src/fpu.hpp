@@ -14,19 +14,19 @@ void set_startup_mode();
 // clears the flags it raised.
 class OverflowMasked {
  public:
-  OverflowMasked();
+  OverflowMasked() noexcept;
   ~OverflowMasked();
   OverflowMasked(const OverflowMasked&) = delete;
   OverflowMasked& operator=(const OverflowMasked&) = delete;
 
   // `value`, known to the compiler only from the mask on, so that work on it waits for the mask.
-  unsigned operand(unsigned value) const {
+  unsigned operand(unsigned value) const noexcept {
     asm volatile("" : "+r"(value) : : "memory");
     return value;
   }
   // `value`, or the largest extended value when an overflow has happened since it was made. The
   // value passes through this call, so that it is computed while the mask holds.
-  long double result(long double value) const;
+  long double result(long double value) const noexcept;
 
  private:
   std::uint16_t saved_control_;

@@ -34,7 +34,7 @@ constexpr auto small_powers = [] {
 }();
 
 // 10^count, formed from 1 by repeated multiplication by ten.
-long double power_of_ten(unsigned count) {
+long double power_of_ten(unsigned count) noexcept {
   if (count < exact_powers) return small_powers[count];
   long double power = small_powers[exact_powers - 1];
   for (unsigned i = exact_powers - 1; i < count; ++i) power *= 10;
