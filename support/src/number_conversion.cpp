@@ -145,9 +145,10 @@ std::optional<long double> convert_real(std::string_view token) {
   // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing.
   if (exponent != 0) {
     // An overflow here (a power or a product beyond the extended range) is the statement's: the
-    // largest extended value, which no double holds, makes the statement's store raise it.
+    // largest extended value, which no double holds, makes the statement's store raise it. A
+    // power beyond the range stands as that value too, so that 0 times it is no invalid 0 * inf.
     const fpu::OverflowMasked masked;
-    const long double scale = power_of_ten(masked.operand(exponent));
+    const long double scale = masked.result(power_of_ten(masked.operand(exponent)));
     value = masked.result(exponent_negative ? value / scale : value * scale);
   }
   return negative ? -value : value;
