@@ -58,11 +58,6 @@ fs::path new_folder() {
   return pattern;
 }
 
-// The output without the bytes that filled the pipe before the program started.
-std::string without_filling(const std::string& output) {
-  return output.substr(std::min(output.find_first_not_of('~'), output.size()));
-}
-
 std::optional<std::string> read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -100,7 +95,6 @@ void expect_dialogue(const std::string& program, const Case& test_case, const St
     const Setting wrapper("TRANSCRIPT_LAUNCHER", SESSION_WRAPPER);
     const Setting in_folder("SESSION_FOLDER", folder.string());
     const Setting nonblocking("SESSION_NONBLOCKING", start.nonblocking ? "1" : "");
-    const Setting full_output("SESSION_FULL_OUTPUT", start.nonblocking ? "1" : "");
     session.emplace(program);
   }
   for (std::size_t i = 0; i < test_case.script.steps.size(); ++i) {
@@ -108,17 +102,16 @@ void expect_dialogue(const std::string& program, const Case& test_case, const St
     ASSERT_TRUE(session->await_output(step.output))
         << "before answer " << i + 1 << ", waiting for\n"
         << step.output << "\nafter\n"
-        << without_filling(session->output());
+        << session->output();
     session->send(piece(step.answer, start.line_ends, i == 0));
   }
   const std::string ending = "[exit " + std::to_string(test_case.exit_code) + "]";
   EXPECT_TRUE(session->await_output("[exit "))
       << "the program did not end with its input open; it wrote\n"
-      << without_filling(session->output());
+      << session->output();
   const int exit_code = session->wait();
   EXPECT_EQ(exit_code, test_case.exit_code);
-  EXPECT_TRUE(
-      transcript::same_bytes(test_case.script.output + ending, without_filling(session->output())));
+  EXPECT_TRUE(transcript::same_bytes(test_case.script.output + ending, session->output()));
   for (const auto& [name, contents] : test_case.files_after) {
     EXPECT_EQ(read_file(folder / name), contents) << "in file " << name;
   }

@@ -55,7 +55,8 @@ struct Case {
 // How the program is started.
 struct Start {
   LineEnds line_ends = LineEnds::lf;
-  // Standard input and output non-blocking, and the output full when the program starts.
+  // Standard input and output non-blocking, the output full when the program starts and read
+  // only once the program waits for it.
   bool nonblocking = false;
 };
 
