@@ -5,13 +5,18 @@ include(GNUInstallDirs)
 # A program's run-time error report lists one stack line per active routine, by a walk of the
 # frame-pointer chain, and names the failing statement by its call of io_check. So a program's
 # routines keep their frames (a frame pointer each, no inlining: the statement helpers are
-# always inlined, and no sibling calls that would replace a caller's frame). The one list of
+# always inlined, and no sibling calls that would replace a caller's frame), and GCC neither
+# merges statements that end alike (cross-jumping, tail merging, identical routines) nor copies
+# one (path splitting, jump threading, constant clones). The one list of
 # these options: the start-up library carries it to every program linked with it, in this
 # build and in the installed package (console_support::console_support), and the pkg-config
 # file repeats it.
 add_library(console_support_report_options INTERFACE)
+set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -fno-split-paths
+    -fno-thread-jumps -fno-ipa-cp-clone)
 target_compile_options(console_support_report_options INTERFACE
-  -fno-omit-frame-pointer -fno-inline -fno-optimize-sibling-calls)
+  -fno-omit-frame-pointer -fno-inline -fno-optimize-sibling-calls
+  "$<$<CXX_COMPILER_ID:GNU>:${statement_site_options}>")
 
 function(add_program name)
   add_executable(${name} ${ARGN})

@@ -30,17 +30,9 @@ std::int16_t number = 0;
 std::int64_t count = 0;
 std::int64_t half = 0;
 std::int64_t i = 0;
+// A cursor takes the next number in ascending order by passing over the values whose numbers
+// it has all given, then giving one more of the value it stands at.
 Cursor lower_half, upper_half;
-
-// The next number in ascending order.
-std::int16_t next_number(Cursor& cursor) {
-  while (cursor.given == numbers[cursor.value - lowest]) {
-    cursor.value = cursor.value + 1;
-    cursor.given = 0;
-  }
-  cursor.given = cursor.given + 1;
-  return static_cast<std::int16_t>(cursor.value);
-}
 
 }  // namespace
 
@@ -72,19 +64,34 @@ void main_program() {
   io_check();
 
   half = count / 2;
-  // The upper half starts with numbers[1 + half].
-  for (i = 1; i <= half; ++i) next_number(upper_half);
+  // The upper half starts with numbers[1 + half]: its cursor first passes over the lower half.
   for (i = 1; i <= half; ++i) {
-    write_line(target, next_number(lower_half));
+    while (upper_half.given == numbers[upper_half.value - lowest])
+      upper_half = {upper_half.value + 1, 0};
+    upper_half.given = upper_half.given + 1;
+  }
+  for (i = 1; i <= half; ++i) {
+    while (lower_half.given == numbers[lower_half.value - lowest])
+      lower_half = {lower_half.value + 1, 0};
+    lower_half.given = lower_half.given + 1;
+    write_line(target, static_cast<std::int16_t>(lower_half.value));
+    while (upper_half.given == numbers[upper_half.value - lowest])
+      upper_half = {upper_half.value + 1, 0};
+    upper_half.given = upper_half.given + 1;
     // No line end after the last number.
     if (i + half == count) {
-      write(target, next_number(upper_half));
+      write(target, static_cast<std::int16_t>(upper_half.value));
     } else {
-      write_line(target, next_number(upper_half));
+      write_line(target, static_cast<std::int16_t>(upper_half.value));
     }
   }
   // An odd count leaves numbers[count], the largest, for the last line.
-  if (count % 2 == 1) write(target, next_number(upper_half));
+  if (count % 2 == 1) {
+    while (upper_half.given == numbers[upper_half.value - lowest])
+      upper_half = {upper_half.value + 1, 0};
+    upper_half.given = upper_half.given + 1;
+    write(target, static_cast<std::int16_t>(upper_half.value));
+  }
 
   close_file(target);
   io_check();

@@ -17,8 +17,7 @@ void open_file(TextFile& file, FileMode mode) {
     close_file(file);
     if (io_result != 0) return;
   }
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   file.transfer = nullptr;
   if (file.name.empty()) {
     file.handle =
@@ -56,8 +55,7 @@ void assign_file(TextFile& file, std::string_view name) {
   file.name = name;
   file.mode = FileMode::closed;
   file.handle = no_handle;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   file.interactive = false;
   file.standard_handle = false;
   file.transfer = nullptr;
@@ -84,8 +82,7 @@ void close_file(TextFile& file) {
   }
   file.mode = FileMode::closed;
   file.handle = no_handle;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
 }
 
 bool at_end_of_file(TextFile& file) {

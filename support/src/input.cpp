@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "fpu.hpp"
 #include "input_buffer.hpp"
 #include "number_conversion.hpp"
 
@@ -142,34 +141,36 @@ std::int32_t read_integer(TextFile& file) {
   return *value;
 }
 
-double read_real(TextFile& file) {
-  if (!ready_for_input(file)) return 0.0;
+long double read_real(TextFile& file) {
+  if (!ready_for_input(file)) return 0;
   pass_blanks(file);
   auto value = short_real(file);
   if (!value) {
     Token token;
     read_token(file, token);
-    if (io_result != 0) return 0.0;
+    if (io_result != 0) return 0;
     value = convert_real(token.text);
   }
   if (!value) {
     io_result = 106;
-    return 0.0;
+    return 0;
   }
-  // Beyond the double range the store traps as an overflow; the wait makes it trap here.
-  const auto stored = static_cast<double>(*value);
-  fpu::raise_pending();
-  return stored;
+  return *value;
 }
 
 BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
   BoundedString<255> text;
   if (!ready_for_input(file)) return text;
-  int byte = peek_byte(file);
-  while (text.length() < max_length && byte >= 0 && !is_line_end(byte)) {
-    text.append(static_cast<char>(byte));
-    ++file.position;
-    byte = peek_byte(file);
+  max_length = std::min(max_length, text.max_length);
+  // Once max_length characters are taken nothing more is looked at: a refill here would wait
+  // at a terminal for a line that the statement does not need.
+  while (text.length() < max_length && (file.position < file.end || refill(file))) {
+    const char* bytes = file.buffer.data() + file.position;
+    const std::size_t available = std::min(file.end - file.position, max_length - text.length());
+    std::size_t taken = 0;
+    while (taken < available && !is_line_end(bytes[taken])) text.append(bytes[taken++]);
+    file.position += taken;
+    if (taken < available) break;
   }
   return text;
 }
@@ -185,7 +186,13 @@ void read_line_end(TextFile& file) {
     if (!refill(file)) return;
   }
   const char line_end = file.buffer[file.position++];
-  if (line_end == '\r' && peek_byte(file) == '\n') ++file.position;
+  if (line_end != '\r') return;
+  // The CR ends the line at once; an LF after it is consumed with it, now or at the next refill.
+  if (file.position == file.end) {
+    file.line_end_awaits_lf = true;
+  } else if (file.buffer[file.position] == '\n') {
+    ++file.position;
+  }
 }
 
 void end_read(TextFile& file) {

@@ -11,7 +11,8 @@ namespace console_support {
 std::optional<std::int32_t> convert_integer(std::string_view token);
 
 // A whole token as a real, computed in extended precision digit by digit. Nothing when it does
-// not convert. A power of ten beyond the extended range traps as a floating-point overflow.
+// not convert. Beyond the extended range (a power of ten or the product) the result is the
+// largest extended value, whose store into a double raises the overflow.
 std::optional<long double> convert_real(std::string_view token);
 
 // The value convert_real gives a token of at most 19 digits, `decimals` of them after the point

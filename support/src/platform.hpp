@@ -42,7 +42,7 @@ std::uint32_t tick_count();
 // The executable's load base, from which code locations are counted.
 std::uintptr_t module_base();
 int start_up_show_state();  // the show state of the process's start-up record
-void* module_instance();  // the handle of the program's own executable
+void* module_instance();    // the handle of the program's own executable
 
 [[noreturn]] void exit_process(std::uint16_t code);
 

@@ -18,8 +18,7 @@ void bind(TextFile& file, platform::StandardStream stream, FileMode mode) {
   file.mode = mode;
   file.handle = platform::standard_handle(stream);
   file.standard_handle = true;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   // Console text reaches its handle at the end of every statement, also when redirected.
   file.interactive = true;
 }

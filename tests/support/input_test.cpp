@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "console_support/disk_file.hpp"
 #include "console_support/input.hpp"
 #include "memory_file.hpp"
 #include "number_conversion.hpp"
@@ -106,7 +108,8 @@ TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
                            "98765.4321", "9876543210987654321", "98765432109876543210"}) {
     io_result = 0;
     memory_file::Input in(std::string(text) + "\n");
-    EXPECT_EQ(read_real(*in.file), static_cast<double>(*convert_real(text))) << text;
+    EXPECT_EQ(static_cast<double>(read_real(*in.file)), static_cast<double>(*convert_real(text)))
+        << text;
   }
   io_result = 0;
 }
@@ -119,6 +122,29 @@ TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
   std::from_chars(text, text + std::strlen(text), expected);
   const double value = static_cast<double>(*convert_real(text));
   EXPECT_LE(std::fabs(value - expected), std::nextafter(expected, 4.0) - expected);
+}
+
+// The program stores the extended value into its double, and that store raises the overflow:
+// beyond the double range, and also where a power of ten is beyond the extended range (which
+// 1e-5000 needs). A result too small for a double is 0 or subnormal without one.
+TEST(RealConversion, StoreIntoADoubleOverflowsExactlyBeyondTheRange) {
+  const struct {
+    const char* token;
+    bool overflows;
+  } cases[] = {{"1e400", true},   {"-1e400", true},   {"9e4932", true},   {"1e4933", true},
+               {"1e-5000", true}, {"0e5000", true},   {"-1e-5000", true}, {"1e308", false},
+               {"1e-400", false}, {"1e-4900", false}, {"4.9e-324", false}};
+  for (const auto& c : cases) {
+    const auto value = convert_real(c.token);
+    ASSERT_TRUE(value.has_value()) << c.token;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double stored = static_cast<double>(*value);
+    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW) != 0, c.overflows) << c.token;
+    if (!c.overflows) {
+      EXPECT_TRUE(std::isfinite(stored)) << c.token;
+    }
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 class InputTest : public ::testing::Test {
@@ -190,6 +216,108 @@ TEST_F(InputTest, LineEndsAreCrLfLfOrCrAndLfCrIsTwo) {
     read_line_end(*in.file);
   }
   EXPECT_EQ(seen, "a|b|c|d||e|");
+}
+
+struct SplitLines {
+  const char* name;
+  std::vector<std::string> pieces;  // one refill each
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const SplitLines& split, std::ostream* out) {
+  *out << split.name;
+}
+
+class LineEndAcrossRefills : public ::testing::TestWithParam<SplitLines> {
+ protected:
+  void TearDown() override { io_result = 0; }
+};
+
+// A CR that is the last byte of a refill ends its line at once, without waiting for the next
+// refill (at a terminal or on a pipe that one may be long in coming); an LF that the next
+// refill brings first belongs to that same line end.
+TEST_P(LineEndAcrossRefills, CrEndsTheLineAtOnceAndAnLfNextIsPartOfIt) {
+  memory_file::Input in(GetParam().pieces);
+  std::vector<std::string> lines;
+  while (!at_end_of_file(*in.file)) {
+    lines.emplace_back(read_string(*in.file, 255).view());
+    read_line_end(*in.file);
+    if (lines.size() == 1) {
+      EXPECT_EQ(in.source.reads, 1u) << "the first line waited for more";
+    }
+  }
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(io_result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, LineEndAcrossRefills,
+    ::testing::Values(SplitLines{"cr_lf_split", {"a\r", "\nb\r\n"}, {"a", "b"}},
+                      SplitLines{"lf_alone_in_the_next_refill", {"a\r", "\n", "b\n"}, {"a", "b"}},
+                      SplitLines{"cr_then_text", {"a\r", "b\r"}, {"a", "b"}},
+                      SplitLines{"cr_then_cr_lf", {"a\r", "\r\nb"}, {"a", "", "b"}},
+                      SplitLines{"lf_then_cr_is_two", {"a\n", "\rb"}, {"a", "", "b"}},
+                      SplitLines{"cr_lf_then_empty_line", {"a\r", "\n\n"}, {"a", ""}},
+                      SplitLines{"cr_last_of_all", {"a\r"}, {"a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The disk-file tests and the number reads see the same line ends as read_line_end does.
+TEST_F(InputTest, EndTestsAndNumbersAgreeWithASplitLineEnd) {
+  memory_file::Input in(std::vector<std::string>{"1\r", "\n2\r", "\n", "\n3"});
+  EXPECT_EQ(read_integer(*in.file), 1);
+  read_line_end(*in.file);
+  EXPECT_FALSE(at_end_of_line(*in.file));
+  EXPECT_EQ(read_integer(*in.file), 2);
+  read_line_end(*in.file);
+  // The lone LF completed the line end of 2; the next LF is an empty line.
+  EXPECT_TRUE(at_end_of_line(*in.file));
+  EXPECT_FALSE(at_end_of_file(*in.file));
+  read_line_end(*in.file);
+  EXPECT_EQ(read_integer(*in.file), 3);
+  EXPECT_TRUE(at_end_of_file(*in.file));
+  EXPECT_EQ(io_result, 0);
+}
+
+// A refill that delivers nothing (a pipe's end, Ctrl-D at a terminal) is the end of input: the
+// read that met it stops there, and no later read asks again, so that what a terminal would
+// deliver after it is never waited for.
+TEST_F(InputTest, ARefillThatDeliversNothingEndsTheInputForGood) {
+  {
+    memory_file::Input in(std::vector<std::string>{"", "5\n"});
+    EXPECT_EQ(read_integer(*in.file), 0);
+    EXPECT_EQ(io_result, 106);
+    EXPECT_EQ(in.source.reads, 1u);
+    io_result = 0;
+  }
+  {
+    memory_file::Input in(std::vector<std::string>{"12", "", "34\n"});
+    EXPECT_EQ(read_integer(*in.file), 12);
+    EXPECT_EQ(in.source.reads, 2u);
+    read_line_end(*in.file);
+    EXPECT_TRUE(at_end_of_file(*in.file));
+    EXPECT_EQ(read_integer(*in.file), 0);
+    EXPECT_EQ(io_result, 106);
+    EXPECT_EQ(in.source.reads, 2u);
+    EXPECT_EQ(in.rest(), "34\n");
+    io_result = 0;
+  }
+  {
+    memory_file::Input in(std::vector<std::string>{"ab", "", "cd\n"});
+    EXPECT_EQ(read_string(*in.file, 10).view(), "ab");
+    read_line_end(*in.file);
+    EXPECT_EQ(read_string(*in.file, 10).view(), "");
+    EXPECT_EQ(in.source.reads, 2u);
+    EXPECT_EQ(io_result, 0);
+  }
+}
+
+TEST_F(InputTest, StringOfItsFullLengthNeedsNoFurtherRefill) {
+  memory_file::Input in(std::vector<std::string>{"abcde", "f\n"});
+  EXPECT_EQ(read_string(*in.file, 5).view(), "abcde");
+  EXPECT_EQ(in.source.reads, 1u);
+  read_line_end(*in.file);
+  EXPECT_EQ(in.source.reads, 2u);
+  EXPECT_TRUE(at_end_of_file(*in.file));
 }
 
 TEST_F(InputTest, WrongModeGivesItsCode) {

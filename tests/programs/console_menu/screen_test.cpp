@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -550,20 +551,27 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                     Ending{"ctrl_c", "\x03", 0, std::nullopt, SIGINT, false},
                     Ending{"terminate", "", SIGTERM, std::nullopt, SIGTERM, false},
-                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false},
-                    Ending{"run_time_error", "", SIGSEGV, 216, std::nullopt, false}),
+                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false}),
     CaseName{});
 
-TEST(RunTimeError, ReportIsShown) {
-  Terminal terminal(80, 25);
-  expect_menu(terminal, main_entries, 1);
-  terminal.signal(SIGSEGV);
-  ASSERT_TRUE(terminal.wait_for_end().has_value());
-  bool found = false;
-  for (int row = 1; row <= 25; ++row) {
-    found = found || terminal.row(row).find("Runtime error 216 at 0x") != std::string::npos;
+// A fault signal sent by another process is no fault of the program: it ends the program as
+// the system ends any process with it, and no run-time error report appears.
+TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
+  // The default action of these signals writes a core file, which a test has no use for.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL}) {
+    Terminal terminal(80, 25);
+    expect_menu(terminal, main_entries, 1);
+    terminal.signal(signal_number);
+    const std::optional<int> status = terminal.wait_for_end();
+    ASSERT_TRUE(status.has_value()) << "the program did not end" << terminal.dump();
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+    EXPECT_EQ(WTERMSIG(*status), signal_number);
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(terminal.row(row).find("Runtime error"), std::string::npos) << terminal.dump();
+    }
   }
-  EXPECT_TRUE(found) << terminal.dump();
 }
 
 struct Redirection {
