@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,19 @@ const std::vector<double>& real_table() {
       if (kind == 19 || kind == 11) value = -value;
       values[i] = value;
     }
+    return values;
+  }();
+  return table;
+}
+
+// Values of 10^36 and more, which are written in scientific notation: magnitudes spread evenly
+// over the exponents up to the largest double's.
+const std::vector<double>& large_table() {
+  static const std::vector<double> table = [] {
+    std::mt19937_64 generator(20261223);
+    std::uniform_real_distribution<double> exponent(36, 308);
+    std::vector<double> values(table_size);
+    for (auto& value : values) value = std::pow(10.0, exponent(generator));
     return values;
   }();
   return table;
@@ -82,42 +96,40 @@ struct DiscardingBuffer {
   }
 };
 
-template <int width, int decimals>
+// Everyday values in fixed notation, or large ones in scientific notation.
+enum class Values { everyday, large };
+
+const std::vector<double>& values_of(Values kind) {
+  return kind == Values::everyday ? real_table() : large_table();
+}
+
+template <int width, int decimals, Values kind = Values::everyday>
 void write_real_library(benchmark::State& state) {
   io_result = 0;
   DiscardingFile out;
-  const auto& values = real_table();
+  const auto& values = values_of(kind);
   for (auto _ : state) {
     for (double value : values) write_real(out.file, value, width, decimals);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-template <int width, int decimals>
-void write_real_snprintf(benchmark::State& state) {
-  DiscardingBuffer out;
-  const auto& values = real_table();
-  for (auto _ : state) {
-    for (double value : values) {
-      char* at = out.room(64);
-      out.end += static_cast<std::size_t>(std::snprintf(at, 64, "%*.*f", width, decimals, value));
-    }
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
-}
-
-template <int width, int decimals>
+// std::to_chars with the same number of decimals (or 15 after the point in scientific
+// notation, as ours writes it), then the same field rule.
+template <int width, int decimals, Values kind = Values::everyday>
 void write_real_to_chars(benchmark::State& state) {
   DiscardingBuffer out;
-  const auto& values = real_table();
+  const auto& values = values_of(kind);
+  constexpr auto format =
+      kind == Values::everyday ? std::chars_format::fixed : std::chars_format::scientific;
+  constexpr int precision = kind == Values::everyday ? decimals : 15;
   for (auto _ : state) {
     for (double value : values) {
-      char text[64];
-      const auto result =
-          std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+      char text[400];
+      const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
       const auto length = static_cast<std::size_t>(result.ptr - text);
       const std::size_t pad = length < width ? width - length : 0;
-      char* at = out.room(64);
+      char* at = out.room(400);
       std::memset(at, ' ', pad);
       std::memcpy(at + pad, text, length);
       out.end += pad + length;
@@ -150,15 +162,20 @@ void write_integer_to_chars(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
-// Tokens one per line, as a number file holds them.
-template <class Value>
+// Tokens one per line, as a number file holds them: integers, or reals written like %.2f
+// ("1234.57") or like %.6e ("1.234568e+03").
+enum class Tokens { integer, fixed, scientific };
+
+template <Tokens style>
 const std::string& token_text() {
   static const std::string text = [] {
     std::string lines;
     char token[64];
     for (std::size_t i = 0; i < table_size; ++i) {
-      if constexpr (std::is_same_v<Value, double>) {
+      if constexpr (style == Tokens::fixed) {
         std::snprintf(token, sizeof token, "%.2f\n", real_table()[i]);
+      } else if constexpr (style == Tokens::scientific) {
+        std::snprintf(token, sizeof token, "%.6e\n", real_table()[i]);
       } else {
         std::snprintf(token, sizeof token, "%d\n", integer_table<std::int32_t>()[i]);
       }
@@ -182,10 +199,10 @@ std::size_t read_memory(void* context, char* data, std::size_t size, std::uint16
   return count;
 }
 
-template <class Value>
+template <Tokens style>
 void read_library(benchmark::State& state) {
   io_result = 0;
-  const std::string& text = token_text<Value>();
+  const std::string& text = token_text<style>();
   for (auto _ : state) {
     MemorySource source{&text};
     Transfer transfer{&read_memory, nullptr, &source};
@@ -193,10 +210,10 @@ void read_library(benchmark::State& state) {
     file.mode = FileMode::input;
     file.transfer = &transfer;
     for (std::size_t i = 0; i < table_size; ++i) {
-      if constexpr (std::is_same_v<Value, double>) {
-        benchmark::DoNotOptimize(read_real(file));
-      } else {
+      if constexpr (style == Tokens::integer) {
         benchmark::DoNotOptimize(read_integer(file));
+      } else {
+        benchmark::DoNotOptimize(read_real(file));
       }
       read_line_end(file);
     }
@@ -204,27 +221,10 @@ void read_library(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table_size));
 }
 
-template <class Value>
-void read_strto(benchmark::State& state) {
-  const std::string& text = token_text<Value>();
-  for (auto _ : state) {
-    const char* at = text.c_str();
-    for (std::size_t i = 0; i < table_size; ++i) {
-      char* end = nullptr;
-      if constexpr (std::is_same_v<Value, double>) {
-        benchmark::DoNotOptimize(std::strtod(at, &end));
-      } else {
-        benchmark::DoNotOptimize(std::strtol(at, &end, 10));
-      }
-      at = end + 1;
-    }
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table_size));
-}
-
-template <class Value>
+template <Tokens style>
 void read_from_chars(benchmark::State& state) {
-  const std::string& text = token_text<Value>();
+  using Value = std::conditional_t<style == Tokens::integer, std::int32_t, double>;
+  const std::string& text = token_text<style>();
   for (auto _ : state) {
     const char* at = text.data();
     const char* end = text.data() + text.size();
@@ -237,15 +237,24 @@ void read_from_chars(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table_size));
 }
 
-// Collects each benchmark's items per second for the table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Collects each benchmark's median rate over its repetitions, and how many there were.
+class MedianReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> rates;
+  std::map<std::string, double> medians;
+  std::map<std::string, int> repetitions;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
       const auto found = run.counters.find("items_per_second");
-      if (found != run.counters.end()) rates[run.benchmark_name()] = found->second;
+      if (found == run.counters.end()) continue;
+      if (run.run_type == Run::RT_Iteration) ++repetitions[run.run_name.str()];
+      // A single repetition has no aggregates: its one rate is the median.
+      if (run.run_type == Run::RT_Iteration && !medians.contains(run.run_name.str())) {
+        medians[run.run_name.str()] = found->second;
+      }
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.str()] = found->second;
+      }
     }
   }
 };
@@ -260,56 +269,74 @@ std::string cpu_model() {
 
 }  // namespace
 
+BENCHMARK(write_real_library<0, 2>);
+BENCHMARK(write_real_to_chars<0, 2>);
 BENCHMARK(write_real_library<5, 2>);
-BENCHMARK(write_real_snprintf<5, 2>);
 BENCHMARK(write_real_to_chars<5, 2>);
 BENCHMARK(write_real_library<2, 1>);
-BENCHMARK(write_real_snprintf<2, 1>);
 BENCHMARK(write_real_to_chars<2, 1>);
+BENCHMARK(write_real_library<12, 6>);
+BENCHMARK(write_real_to_chars<12, 6>);
+BENCHMARK(write_real_library<0, 15>);
+BENCHMARK(write_real_to_chars<0, 15>);
+BENCHMARK(write_real_library<5, 2, Values::large>);
+BENCHMARK(write_real_to_chars<5, 2, Values::large>);
 BENCHMARK(write_integer_library<std::int16_t>);
 BENCHMARK(write_integer_to_chars<std::int16_t>);
 BENCHMARK(write_integer_library<std::int32_t>);
 BENCHMARK(write_integer_to_chars<std::int32_t>);
-BENCHMARK(read_library<std::int32_t>);
-BENCHMARK(read_strto<std::int32_t>);
-BENCHMARK(read_from_chars<std::int32_t>);
-BENCHMARK(read_library<double>);
-BENCHMARK(read_strto<double>);
-BENCHMARK(read_from_chars<double>);
+BENCHMARK(read_library<Tokens::integer>);
+BENCHMARK(read_from_chars<Tokens::integer>);
+BENCHMARK(read_library<Tokens::fixed>);
+BENCHMARK(read_from_chars<Tokens::fixed>);
+BENCHMARK(read_library<Tokens::scientific>);
+BENCHMARK(read_from_chars<Tokens::scientific>);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
+  // Each row: our time per item over the peer's; the goal is to take no longer than the peer.
   struct Row {
     const char* what;
     const char* ours;
     const char* peer;
   };
   const Row rows[] = {
-      {"write_real 5:2 vs snprintf", "write_real_library<5, 2>", "write_real_snprintf<5, 2>"},
+      {"write_real 0:2 vs to_chars", "write_real_library<0, 2>", "write_real_to_chars<0, 2>"},
       {"write_real 5:2 vs to_chars", "write_real_library<5, 2>", "write_real_to_chars<5, 2>"},
-      {"write_real 2:1 vs snprintf", "write_real_library<2, 1>", "write_real_snprintf<2, 1>"},
       {"write_real 2:1 vs to_chars", "write_real_library<2, 1>", "write_real_to_chars<2, 1>"},
+      {"write_real 12:6 vs to_chars", "write_real_library<12, 6>", "write_real_to_chars<12, 6>"},
+      {"write_real 0:15 vs to_chars", "write_real_library<0, 15>", "write_real_to_chars<0, 15>"},
+      {"write_real 5:2 of 1e36..1e308 vs to_chars", "write_real_library<5, 2, Values::large>",
+       "write_real_to_chars<5, 2, Values::large>"},
       {"write_integer 16-bit vs to_chars", "write_integer_library<std::int16_t>",
        "write_integer_to_chars<std::int16_t>"},
       {"write_integer 32-bit vs to_chars", "write_integer_library<std::int32_t>",
        "write_integer_to_chars<std::int32_t>"},
-      {"read_integer vs strtol", "read_library<std::int32_t>", "read_strto<std::int32_t>"},
-      {"read_integer vs from_chars", "read_library<std::int32_t>", "read_from_chars<std::int32_t>"},
-      {"read_real vs strtod", "read_library<double>", "read_strto<double>"},
-      {"read_real vs from_chars", "read_library<double>", "read_from_chars<double>"},
+      {"read_integer vs from_chars", "read_library<Tokens::integer>",
+       "read_from_chars<Tokens::integer>"},
+      {"read_real %.2f tokens vs from_chars", "read_library<Tokens::fixed>",
+       "read_from_chars<Tokens::fixed>"},
+      {"read_real %.6e tokens vs from_chars", "read_library<Tokens::scientific>",
+       "read_from_chars<Tokens::scientific>"},
   };
-  std::printf("\nmachine: %s, %u cores\n", cpu_model().c_str(),
-              std::thread::hardware_concurrency());
-  std::printf("%-34s %14s %14s %7s\n", "benchmark", "ours (M/s)", "peer (M/s)", "ratio");
+  int repetitions = 0;
+  for (const auto& [name, count] : reporter.repetitions) repetitions = std::max(repetitions, count);
+  std::printf("\nmachine: %s, %u cores; median of %d repetitions\n", cpu_model().c_str(),
+              std::thread::hardware_concurrency(), repetitions);
+  std::printf("%-44s %14s %14s %9s  %s\n", "benchmark", "ours", "peer", "ours/peer", "goal");
   for (const auto& row : rows) {
-    const auto ours = reporter.rates.find(row.ours);
-    const auto peer = reporter.rates.find(row.peer);
-    if (ours == reporter.rates.end() || peer == reporter.rates.end()) continue;
-    std::printf("%-34s %14.1f %14.1f %7.2f\n", row.what, ours->second / 1e6, peer->second / 1e6,
-                ours->second / peer->second);
+    const auto ours = reporter.medians.find(row.ours);
+    const auto peer = reporter.medians.find(row.peer);
+    if (ours == reporter.medians.end() || peer == reporter.medians.end()) continue;
+    const double ratio = peer->second / ours->second;
+    char ours_text[32], peer_text[32];
+    std::snprintf(ours_text, sizeof ours_text, "%.1f ns", 1e9 / ours->second);
+    std::snprintf(peer_text, sizeof peer_text, "%.1f ns", 1e9 / peer->second);
+    std::printf("%-44s %14s %14s %9.2f  <= 1.00 %s\n", row.what, ours_text, peer_text, ratio,
+                ratio <= 1.0 ? "met" : "not met");
   }
   benchmark::Shutdown();
 }
