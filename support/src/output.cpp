@@ -66,7 +66,7 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
 constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
-// "00" to "99": two digits per division.
+// "00" to "99".
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -106,15 +106,23 @@ static_assert(std::endian::native == std::endian::little);
   std::memcpy(out, &word, 8);
 }
 
-// An integer of `length` characters through a text of its own and the field rule.
-[[gnu::noinline]] void write_integer_field(TextFile& file, std::int32_t value, std::int32_t width,
-                                           std::size_t length) {
+// Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
+// the low bit set gives 0 its one digit and changes no other number's count.
+[[gnu::always_inline]] inline std::size_t digit_count(std::uint32_t magnitude) {
+  const std::uint32_t odd = magnitude | 1;
+  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
+  return estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
+}
+
+// An integer through a text of its own and the field rule.
+[[gnu::noinline]] void write_integer_field(TextFile& file, std::int32_t value, std::int32_t width) {
   char text[24];
   const bool negative = value < 0;
-  if (negative) text[0] = '-';
-  put_integer_digits(negative ? 0u - static_cast<std::uint32_t>(value) : value,
-                     length - (negative ? 1 : 0), text + (negative ? 1 : 0));
-  put_field(file, text, length, width);
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  const std::size_t digits = digit_count(magnitude);
+  text[0] = '-';
+  put_integer_digits(magnitude, digits, text + (negative ? 1 : 0));
+  put_field(file, text, (negative ? 1 : 0) + digits, width);
 }
 
 }  // namespace
@@ -131,22 +139,16 @@ void write_char(TextFile& file, char character, std::int32_t width) {
 
 void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   if (!ready_for_output(file)) return;
+  // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
+  // field rule, out of line, so that the usual case saves no registers. The digits go in words,
+  // whose bytes beyond the number later writes overwrite.
+  if (width > 1 || room(file) < 24) return write_integer_field(file, value, width);
   const bool negative = value < 0;
   // Unsigned, so that -2147483648 has a magnitude too.
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  // Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
-  // the low bit set gives 0 its one digit and changes no other number's count.
-  const std::uint32_t odd = magnitude | 1;
-  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
-  const std::size_t digits = estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
-  const std::size_t length = (negative ? 1 : 0) + digits;
-  // Blanks in front, or too little room for the digits' whole words: the field rule, out of
-  // line, so that the usual case saves no registers.
-  if (width > static_cast<std::int32_t>(length) || room(file) < 24) {
-    return write_integer_field(file, value, width, length);
-  }
+  const std::size_t digits = digit_count(magnitude);
   char* const p = file.buffer.data() + file.end;
-  file.end += length;
+  file.end += (negative ? 1 : 0) + digits;
   *p = '-';
   put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
 }
