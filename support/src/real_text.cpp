@@ -97,7 +97,8 @@ constexpr auto increments = [] {
   table[0] = fraction_one / 2;
   for (std::size_t p = 1; p < table.size(); ++p) {
     const uint128 dividend = table[p - 1];
-    // Enough quotient bits below the 64 kept: scaled up by 2^64, then the remainder decides.
+    // Scaled to fill 128 bits, so that 60 quotient bits lie below the 64 kept; the remainder
+    // decides the rest.
     const int shift = 128 - bit_length(dividend);
     const uint128 scaled = dividend << shift;
     const uint128 quotient = scaled / 10;

@@ -363,8 +363,22 @@ INSTANTIATE_TEST_SUITE_P(
         LongList{"one_first_letter", [](std::mt19937& g) { return lower_case_word(g, 's'); },
                  expect_sorted},
         LongList{"equal_words", [](std::mt19937&) { return std::string("same"); }, expect_sorted},
-        LongList{"no_word_reachable_by_the_advance",
-                 [](std::mt19937&) { return std::string("Z\x01"); }, expect_sorted},
+        // The advance walks from byte 1 up to "Z" for every word.
+        LongList{"advance_from_byte_1", [](std::mt19937&) { return std::string("Z\x01"); },
+                 expect_sorted},
+        // No advance ever reaches an upper-case or a digit initial.
+        LongList{"upper_case_initials",
+                 [](std::mt19937& g) {
+                   const auto initial = static_cast<char>('A' + g() % 26);
+                   return initial + lower_case_word(g, 0);
+                 },
+                 expect_sorted},
+        LongList{"digit_initials",
+                 [](std::mt19937& g) {
+                   const auto initial = static_cast<char>('0' + g() % 10);
+                   return initial + lower_case_word(g, 0);
+                 },
+                 expect_sorted},
         LongList{"input_ends_after_the_count", nullptr, expect_sorted}),
     [](const ::testing::TestParamInfo<LongList>& info) { return info.param.name; });
 
