@@ -4,11 +4,6 @@
 // exit code the program may give, with a well-formed report for a run-time error, and with
 // nothing on standard error (where a sanitizer would report).
 //
-// word_list's chain search scans the whole list once per word and again for every letter the
-// search advances through, so its time grows with the square of the word count (and up to 150
-// scans per word): counts above 500 are not run, or the deadline would measure that and
-// nothing else.
-//
 // The program runs in another process, so its coverage does not reach the fuzzer: the inputs
 // are mutations of the seed corpus, not steered by the program's branches.
 
@@ -32,7 +27,6 @@
 #include <string>
 #include <string_view>
 
-#include "number_conversion.hpp"
 
 namespace {
 
@@ -157,16 +151,6 @@ void check(const Outcome& outcome) {
   if (std::stoi(found[1]) != code) fail("report number differs from exit code", outcome);
 }
 
-// The word count that word_list would read: the first token, its low 16 bits.
-int typed_word_count(std::string_view input) {
-  const std::size_t start = input.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return 0;
-  const std::string_view token = input.substr(
-      start, std::min<std::size_t>(255, input.find_first_of(" \t\r\n", start) - start));
-  const auto value = console_support::convert_integer(token);
-  return value ? static_cast<std::int16_t>(*value) : 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -183,7 +167,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  if (program_name == "word_list" && typed_word_count(input) > 500) return -1;
   if (program_name == "number_copy") {
     // The file first, then standard input.
     FuzzedDataProvider provider(data, size);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "console_support/output.hpp"
@@ -96,6 +97,25 @@ TEST_F(OutputTest, IntegersAtEveryDigitCountBoundary) {
     }
   }
   EXPECT_EQ(out.text(), expected);
+}
+
+// Every digit count and sign, in fields and bare, while the buffer fills and is handed over
+// many times: the digits are written the same wherever the buffer's end falls.
+TEST_F(OutputTest, IntegersInFieldsAndAcrossTheBufferEnd) {
+  memory_file::Output disk(false);
+  std::string expected;
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1664525 + 1013904223;
+    const auto value = static_cast<std::int32_t>(seed) >> (seed % 31);
+    const std::int32_t width = i % 3 == 0 ? static_cast<std::int32_t>(seed % 14) : 0;
+    write_integer(*disk.file, value, width);
+    char text[32];
+    std::snprintf(text, sizeof text, "%*d", width, value);
+    expected += text;
+  }
+  EXPECT_GT(expected.size(), 3 * text_buffer_capacity);
+  EXPECT_EQ(disk.text(), expected);
 }
 
 TEST_F(OutputTest, InteractiveFileHandsOverAtTheEndOfEveryStatement) {
