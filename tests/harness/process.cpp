@@ -315,16 +315,15 @@ Child::Child(const Command& command)
 
 Child::~Child() {
   if (started() && !status_) {
-    if (grace_ > 0ms) {
+    if (grace_ > 0ms && !exited_) {
       kill_group(SIGTERM);
       kill_group(SIGCONT);
       const auto until = Clock::now() + grace_;
-      while (!status_ && Clock::now() < until) step(until);
+      while (!exited_ && Clock::now() < until) step(until);
     }
-    if (!status_) {
-      kill_group(SIGKILL);
-      reap(true);
-    }
+    kill_group(SIGKILL);
+    note_exit(true);
+    reap_when_alone(true);
   }
   close_all();
 }
@@ -357,17 +356,20 @@ bool Child::step(Clock::time_point until, std::string_view* pending) {
     watch(master_, POLLOUT);
   }
   if (write_fd >= 0 && write_fd == input_) watch(input_, POLLOUT);
-  if (!status_) watch(pid_fd_, POLLIN);
+  if (!exited_) watch(pid_fd_, POLLIN);
   int timeout = milliseconds_until(until);
-  // Without a process descriptor the end can only be found by asking now and then.
-  if (!status_ && pid_fd_ < 0) timeout = std::min(timeout, 10);
+  // Without a process descriptor the end can only be found by asking now and then; nor is there
+  // one for the end of what the child left in its process group.
+  if (!status_ && (pid_fd_ < 0 || exited_)) timeout = std::min(timeout, 10);
   if (count == 0 && status_) return false;
   const int ready = ::poll(fds, count, timeout);
-  if (ready <= 0) {
-    if (!status_ && pid_fd_ < 0) reap(false);
-    return false;
-  }
   bool happened = false;
+  if (!status_) {
+    if (pid_fd_ < 0) note_exit(false);
+    reap_when_alone(false);
+    happened = status_.has_value();
+  }
+  if (ready <= 0) return happened;
   const auto write_pending = [&](int& fd) {
     const ssize_t written = ::write(fd, pending->data(), pending->size());
     if (written > 0) {
@@ -386,7 +388,8 @@ bool Child::step(Clock::time_point until, std::string_view* pending) {
     const short events = fds[i].revents;
     if (events == 0 || fd < 0) continue;
     if (&fd == &pid_fd_) {
-      reap(false);
+      note_exit(false);
+      reap_when_alone(false);
       happened = true;
       continue;
     }
@@ -415,10 +418,8 @@ bool Child::finished() const {
   return status_ && output_fd_ < 0 && errors_fd_ < 0 && (master_ < 0 || master_ended_);
 }
 
-void Child::reap(bool block) {
-  if (!started() || status_) return;
-  // Asked first without reaping: while the child is a zombie its id cannot go to another
-  // process, so its process group can still be ended safely.
+void Child::note_exit(bool block) {
+  if (!started() || exited_) return;
   siginfo_t info{};
   int asked;
   while ((asked = ::waitid(P_PID, static_cast<id_t>(pid_), &info,
@@ -426,27 +427,29 @@ void Child::reap(bool block) {
          errno == EINTR) {
   }
   if (asked != 0 || info.si_pid != pid_) return;
-  end_group();
-  int status = 0;
-  while (::wait4(pid_, &status, 0, &usage_) < 0 && errno == EINTR) {
-  }
-  status_ = status;
+  exited_ = true;
   duration_ = std::chrono::duration_cast<Milliseconds>(Clock::now() - start_);
   close_fd(pid_fd_);
 }
 
-void Child::kill_group(int signal_number) {
-  if (!started()) return;
-  ::kill(-pid_, signal_number);
-  if (!status_) ::kill(pid_, signal_number);
+void Child::reap_when_alone(bool end_rest) {
+  if (!exited_ || status_) return;
+  if (group_has_live_members(pid_)) {
+    if (!end_rest) return;
+    ::kill(-pid_, SIGKILL);
+    const auto until = Clock::now() + 5s;
+    while (group_has_live_members(pid_) && Clock::now() < until) pause_for(5ms);
+  }
+  int status = 0;
+  while (::wait4(pid_, &status, 0, &usage_) < 0 && errno == EINTR) {
+  }
+  status_ = status;
 }
 
-void Child::end_group() {
-  if (!group_has_live_members(pid_)) return;
-  // Something the child started is still there: it ends with the child.
-  ::kill(-pid_, SIGKILL);
-  const auto until = Clock::now() + 5s;
-  while (group_has_live_members(pid_) && Clock::now() < until) pause_for(5ms);
+void Child::kill_group(int signal_number) {
+  if (!started() || status_) return;
+  ::kill(-pid_, signal_number);
+  if (!exited_) ::kill(pid_, signal_number);
 }
 
 bool Child::send(std::string_view bytes, Milliseconds deadline) {
@@ -454,7 +457,7 @@ bool Child::send(std::string_view bytes, Milliseconds deadline) {
   while (!bytes.empty()) {
     if ((input_is_terminal_ ? master_ : input_) < 0 || input_refused_) return false;
     // Keys typed after the program's end would wait for nobody.
-    if (input_is_terminal_ && status_) return false;
+    if (input_is_terminal_ && exited_) return false;
     if (Clock::now() >= until) return false;
     step(until, &bytes);
   }
@@ -499,11 +502,12 @@ void Child::resize(TerminalSize size) {
 }
 
 void Child::signal(int number) const {
-  if (started() && !status_) ::kill(pid_, number);
+  if (started() && !exited_) ::kill(pid_, number);
 }
 
 bool Child::running() {
-  if (started() && !status_) reap(false);
+  note_exit(false);
+  reap_when_alone(false);
   return started() && !status_;
 }
 
@@ -518,13 +522,14 @@ Outcome Child::wait(Milliseconds deadline) {
   const auto until = Clock::now() + deadline;
   while (!finished() && Clock::now() < until) step(until);
   if (!finished()) {
-    // Still running, or something it started still holds its output.
+    // Still running, or something it started still runs or holds its output.
     outcome.timed_out = true;
-    std::fprintf(stderr,
-                 "%s: still running at its deadline of %lld ms; killed with its process group\n",
-                 name_.c_str(), static_cast<long long>(deadline.count()));
+    std::fprintf(stderr, "%s: %s at its deadline of %lld ms; killed with its process group\n",
+                 name_.c_str(), exited_ ? "ended, but not what it started," : "still running",
+                 static_cast<long long>(deadline.count()));
     kill_group(SIGKILL);
-    reap(true);
+    note_exit(true);
+    reap_when_alone(true);
     while (step(Clock::now())) {
     }
   }

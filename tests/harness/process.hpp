@@ -151,8 +151,9 @@ class Child {
   void signal(int number) const;
 
   bool running();
-  // Closes the input pipe and waits for the child's end, collecting its output. At the deadline
-  // its process group is killed, the run is named on standard error, and the outcome says so.
+  // Closes the input pipe and waits for the child's end, and for the end of what it started in
+  // its process group, collecting its output. At the deadline the process group is killed, the
+  // run is named on standard error, and the outcome says so.
   Outcome wait(Milliseconds deadline);
 
  private:
@@ -160,10 +161,13 @@ class Child {
   // child's end. Whether anything happened.
   bool step(Clock::time_point until, std::string_view* pending = nullptr);
   bool finished() const;
-  void reap(bool block);
+  // Notes that the child has exited, leaving it a zombie: while it is one its id cannot go to
+  // another process, so that its process group can still be signalled safely.
+  void note_exit(bool block);
+  // Reaps the exited child once nothing of its process group runs any more; with `end_rest`,
+  // ends what is left of it first.
+  void reap_when_alone(bool end_rest);
   void kill_group(int signal_number);
-  // Ends what is left of the process group, waiting (bounded) until none of it runs.
-  void end_group();
   void close_all();
 
   std::string name_;
@@ -179,6 +183,7 @@ class Child {
   bool master_ended_ = false;
   bool input_is_terminal_ = false;
   bool input_refused_ = false;
+  bool exited_ = false;
   std::optional<int> status_;
   rusage usage_{};
   Clock::time_point start_;
