@@ -83,24 +83,28 @@ struct StartError {
 };
 enum StartStep { step_folder = 1, step_exec = 2 };
 
-// Whether a process other than a zombie is still in process group `group`.
+// Whether a process other than a zombie is in process group `group`. A zombie keeps its group
+// until its parent reaps it, which for one left to init may take a while.
 bool group_has_live_members(pid_t group) {
-  if (::kill(-group, 0) != 0) return false;
   DIR* processes = ::opendir("/proc");
   if (processes == nullptr) return true;
   bool found = false;
   while (const dirent* entry = ::readdir(processes)) {
     if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (name) state ppid pgrp ...: the name may hold blanks, so read from its end.
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos) continue;
+    const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) continue;
+    char line[512];
+    const ssize_t length = ::read(file, line, sizeof line - 1);
+    ::close(file);
+    if (length <= 0) continue;
+    line[length] = '\0';
+    // pid (name) state ppid pgrp ...: the name may hold blanks and parentheses.
+    const char* name_end = std::strrchr(line, ')');
     char state = 0;
     long parent = 0, process_group = 0;
-    if (std::sscanf(line.c_str() + name_end + 1, " %c %ld %ld", &state, &parent, &process_group) !=
-        3) {
+    if (name_end == nullptr ||
+        std::sscanf(name_end + 1, " %c %ld %ld", &state, &parent, &process_group) != 3) {
       continue;
     }
     if (process_group == group && state != 'Z' && state != 'X') {
@@ -314,16 +318,16 @@ Child::Child(const Command& command)
 }
 
 Child::~Child() {
-  if (started() && !status_) {
-    if (grace_ > 0ms && !exited_) {
+  if (started() && (!status_ || !group_ended_)) {
+    if (grace_ > 0ms && !status_) {
       kill_group(SIGTERM);
       kill_group(SIGCONT);
       const auto until = Clock::now() + grace_;
-      while (!exited_ && Clock::now() < until) step(until);
+      while (!status_ && Clock::now() < until) step(until);
     }
     kill_group(SIGKILL);
-    note_exit(true);
-    reap_when_alone(true);
+    reap(true);
+    end_rest();
   }
   close_all();
 }
@@ -356,18 +360,18 @@ bool Child::step(Clock::time_point until, std::string_view* pending) {
     watch(master_, POLLOUT);
   }
   if (write_fd >= 0 && write_fd == input_) watch(input_, POLLOUT);
-  if (!exited_) watch(pid_fd_, POLLIN);
+  if (!status_) watch(pid_fd_, POLLIN);
   int timeout = milliseconds_until(until);
   // Without a process descriptor the end can only be found by asking now and then; nor is there
   // one for the end of what the child left in its process group.
-  if (!status_ && (pid_fd_ < 0 || exited_)) timeout = std::min(timeout, 10);
-  if (count == 0 && status_) return false;
+  if ((!status_ && pid_fd_ < 0) || (status_ && !group_ended_)) timeout = std::min(timeout, 10);
+  if (count == 0 && status_ && group_ended_) return false;
   const int ready = ::poll(fds, count, timeout);
   bool happened = false;
-  if (!status_) {
-    if (pid_fd_ < 0) note_exit(false);
-    reap_when_alone(false);
-    happened = status_.has_value();
+  if (!status_ && pid_fd_ < 0) reap(false);
+  if (status_ && !group_ended_) {
+    check_group();
+    happened = group_ended_;
   }
   if (ready <= 0) return happened;
   const auto write_pending = [&](int& fd) {
@@ -388,8 +392,7 @@ bool Child::step(Clock::time_point until, std::string_view* pending) {
     const short events = fds[i].revents;
     if (events == 0 || fd < 0) continue;
     if (&fd == &pid_fd_) {
-      note_exit(false);
-      reap_when_alone(false);
+      reap(false);
       happened = true;
       continue;
     }
@@ -415,41 +418,44 @@ bool Child::step(Clock::time_point until, std::string_view* pending) {
 }
 
 bool Child::finished() const {
-  return status_ && output_fd_ < 0 && errors_fd_ < 0 && (master_ < 0 || master_ended_);
+  return status_ && group_ended_ && output_fd_ < 0 && errors_fd_ < 0 &&
+         (master_ < 0 || master_ended_);
 }
 
-void Child::note_exit(bool block) {
-  if (!started() || exited_) return;
-  siginfo_t info{};
-  int asked;
-  while ((asked = ::waitid(P_PID, static_cast<id_t>(pid_), &info,
-                           WEXITED | WNOWAIT | (block ? 0 : WNOHANG))) < 0 &&
-         errno == EINTR) {
+void Child::reap(bool block) {
+  if (!started() || status_) return;
+  int status = 0;
+  pid_t done;
+  while ((done = ::wait4(pid_, &status, block ? 0 : WNOHANG, &usage_)) < 0 && errno == EINTR) {
   }
-  if (asked != 0 || info.si_pid != pid_) return;
-  exited_ = true;
+  if (done != pid_) return;
+  status_ = status;
   duration_ = std::chrono::duration_cast<Milliseconds>(Clock::now() - start_);
   close_fd(pid_fd_);
+  check_group();
 }
 
-void Child::reap_when_alone(bool end_rest) {
-  if (!exited_ || status_) return;
-  if (group_has_live_members(pid_)) {
-    if (!end_rest) return;
-    ::kill(-pid_, SIGKILL);
-    const auto until = Clock::now() + 5s;
-    while (group_has_live_members(pid_) && Clock::now() < until) pause_for(5ms);
+void Child::check_group() {
+  if (!status_ || group_ended_) return;
+  // While any process is in the group, the group's id cannot go to another process.
+  group_ended_ = ::kill(-pid_, 0) != 0 || !group_has_live_members(pid_);
+}
+
+void Child::end_rest() {
+  if (!status_ || group_ended_) return;
+  ::kill(-pid_, SIGKILL);
+  const auto until = Clock::now() + 5s;
+  while (!group_ended_ && Clock::now() < until) {
+    pause_for(5ms);
+    check_group();
   }
-  int status = 0;
-  while (::wait4(pid_, &status, 0, &usage_) < 0 && errno == EINTR) {
-  }
-  status_ = status;
+  group_ended_ = true;
 }
 
 void Child::kill_group(int signal_number) {
-  if (!started() || status_) return;
+  if (!started() || group_ended_) return;
   ::kill(-pid_, signal_number);
-  if (!exited_) ::kill(pid_, signal_number);
+  if (!status_) ::kill(pid_, signal_number);
 }
 
 bool Child::send(std::string_view bytes, Milliseconds deadline) {
@@ -457,7 +463,7 @@ bool Child::send(std::string_view bytes, Milliseconds deadline) {
   while (!bytes.empty()) {
     if ((input_is_terminal_ ? master_ : input_) < 0 || input_refused_) return false;
     // Keys typed after the program's end would wait for nobody.
-    if (input_is_terminal_ && exited_) return false;
+    if (input_is_terminal_ && status_) return false;
     if (Clock::now() >= until) return false;
     step(until, &bytes);
   }
@@ -502,12 +508,11 @@ void Child::resize(TerminalSize size) {
 }
 
 void Child::signal(int number) const {
-  if (started() && !exited_) ::kill(pid_, number);
+  if (started() && !status_) ::kill(pid_, number);
 }
 
 bool Child::running() {
-  note_exit(false);
-  reap_when_alone(false);
+  reap(false);
   return started() && !status_;
 }
 
@@ -525,11 +530,11 @@ Outcome Child::wait(Milliseconds deadline) {
     // Still running, or something it started still runs or holds its output.
     outcome.timed_out = true;
     std::fprintf(stderr, "%s: %s at its deadline of %lld ms; killed with its process group\n",
-                 name_.c_str(), exited_ ? "ended, but not what it started," : "still running",
+                 name_.c_str(), status_ ? "ended, but not what it started," : "still running",
                  static_cast<long long>(deadline.count()));
     kill_group(SIGKILL);
-    note_exit(true);
-    reap_when_alone(true);
+    reap(true);
+    end_rest();
     while (step(Clock::now())) {
     }
   }

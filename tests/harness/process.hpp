@@ -161,12 +161,12 @@ class Child {
   // child's end. Whether anything happened.
   bool step(Clock::time_point until, std::string_view* pending = nullptr);
   bool finished() const;
-  // Notes that the child has exited, leaving it a zombie: while it is one its id cannot go to
-  // another process, so that its process group can still be signalled safely.
-  void note_exit(bool block);
-  // Reaps the exited child once nothing of its process group runs any more; with `end_rest`,
-  // ends what is left of it first.
-  void reap_when_alone(bool end_rest);
+  // Reaps the child once it has exited, and looks at what is left of its process group.
+  void reap(bool block);
+  // Notes when nothing of the child's process group runs any more.
+  void check_group();
+  // Ends what is left of the process group, and waits (bounded) until it has gone.
+  void end_rest();
   void kill_group(int signal_number);
   void close_all();
 
@@ -183,7 +183,7 @@ class Child {
   bool master_ended_ = false;
   bool input_is_terminal_ = false;
   bool input_refused_ = false;
-  bool exited_ = false;
+  bool group_ended_ = false;
   std::optional<int> status_;
   rusage usage_{};
   Clock::time_point start_;

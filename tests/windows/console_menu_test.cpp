@@ -87,7 +87,7 @@ std::vector<std::vector<Cell>> cells_of(const std::string& captured) {
 
 // console_menu.exe under Wine in a tmux pane. The tmux server is the test's child, run in the
 // foreground, so that it ends with the test; it keeps the pane after the program so that the
-// last screen and the exit status can be read.
+// last screen can be read.
 class WineTerminal : public harness::Screen {
  public:
   explicit WineTerminal(const std::string& redirection = "")
@@ -103,8 +103,9 @@ class WineTerminal : public harness::Screen {
     // A client finding no server would start one of its own, which would not end with the test.
     const fs::path socket = folder_ / ("tmux-" + std::to_string(::getuid())) / "default";
     if (!server_->started() || !harness::poll_for([&] { return fs::exists(socket); }, 15s)) return;
-    const std::string program =
-        "'" + std::string(WINE_SH) + "' '" + std::string(CONSOLE_MENU_EXE) + "' " + redirection;
+    // The status goes to a file: tmux does not always learn it in time.
+    const std::string program = "'" + std::string(WINE_SH) + "' '" + std::string(CONSOLE_MENU_EXE) +
+                                "' " + redirection + "; echo $? > status.new; mv status.new status";
     started_ = tmux({"new-session", "-d", "-x", "80", "-y", "25", "-c", folder_.string(), program})
                    .has_value();
   }
@@ -169,9 +170,9 @@ class WineTerminal : public harness::Screen {
 
   // The program's exit status, once it has ended.
   std::optional<int> exit_code() const {
-    std::istringstream in(tmux({"display", "-p", "#{pane_dead} #{pane_dead_status}"}).value_or(""));
-    int dead = 0, code = 0;
-    if (in >> dead >> code && dead == 1) return code;
+    std::ifstream in(folder_ / "status");
+    int code = 0;
+    if (in >> code) return code;
     return std::nullopt;
   }
 
