@@ -10,6 +10,10 @@ const Menu edit_entries = {"Cut", "Copy", "Paste", "Back"};
 const Menu options_entries = {"Settins", "Options", "Back"};
 const Menu help_entries = {"Help Content", "About", "Back"};
 
+const std::vector<Step> arrows_home_and_end = {{up, &main_entries, 5},    {home, &main_entries, 1},
+                                               {end, &main_entries, 5},   {down, &main_entries, 1},
+                                               {right, &main_entries, 2}, {left, &main_entries, 1}};
+
 namespace {
 
 std::string trimmed(std::string text) {

@@ -59,6 +59,10 @@ struct Walk {
   std::vector<Step> steps;
 };
 
+// Up from the first entry wraps to the last; Home, End, and Down from the last to the first;
+// Right and Left as Down and Up.
+extern const std::vector<Step> arrows_home_and_end;
+
 inline void PrintTo(const Walk& walk, std::ostream* out) {
   *out << walk.name;
 }

@@ -4,21 +4,6 @@ namespace harness {
 
 namespace {
 
-std::string utf8(std::uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
 int colour_index(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
     return -1;
@@ -95,11 +80,10 @@ VTermScreenCell Terminal::cell(int column, int row) const {
 }
 
 std::string Terminal::row(int row) const {
-  std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    const VTermScreenCell found = cell(column, row);
-    text += found.chars[0] == 0 ? " " : utf8(found.chars[0]);
-  }
+  // UTF-8, every character being at most 4 bytes.
+  std::string text(static_cast<std::size_t>(columns_) * 4, '\0');
+  const VTermRect rect{row - 1, row, 0, columns_};
+  text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), rect));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

@@ -214,13 +214,7 @@ TEST_P(WineMenuWalk, ShowsTheExpectedScreenAfterEachKey) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, WineMenuWalk,
     testing::Values(
-        Walk{"arrows_home_end",
-             {{up, &main_entries, 5},
-              {home, &main_entries, 1},
-              {end, &main_entries, 5},
-              {down, &main_entries, 1},
-              {right, &main_entries, 2},
-              {left, &main_entries, 1}}},
+        Walk{"arrows_home_end", arrows_home_and_end},
         // Shift leaves the arrows as they are; with Ctrl or Alt, and letters, function keys,
         // Tab and Page Up, nothing moves (checked by the arrow that follows each).
         Walk{"modifiers_and_other_keys",

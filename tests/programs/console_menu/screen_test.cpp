@@ -76,13 +76,7 @@ TEST_P(MenuWalk, ShowsTheExpectedScreenAfterEachKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuWalk,
-                         testing::Values(Walk{"up_wraps_to_quit_end_home",
-                                              {{up, &main_entries, 5},
-                                               {home, &main_entries, 1},
-                                               {end, &main_entries, 5},
-                                               {down, &main_entries, 1},
-                                               {right, &main_entries, 2},
-                                               {left, &main_entries, 1}}},
+                         testing::Values(Walk{"up_wraps_to_quit_end_home", arrows_home_and_end},
                                          Walk{"shift_arrows_move_like_arrows",
                                               {{"\x1b[1;2B", &main_entries, 2},
                                                {"\x1b[1;2C", &main_entries, 3},
