@@ -248,6 +248,7 @@ Child::Child(const Command& command)
 
   start_ = Clock::now();
   const pid_t pid = ::fork();
+  const int fork_error = errno;
   if (pid == 0) {
     // Ends with the test, also when the test is killed.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -300,7 +301,7 @@ Child::Child(const Command& command)
       int status = 0;
       ::waitpid(pid, &status, 0);
     }
-    failure_ = pid < 0                     ? std::string("fork: ") + std::strerror(errno)
+    failure_ = pid < 0                     ? std::string("fork: ") + std::strerror(fork_error)
                : error.step == step_folder ? folder + ": " + std::strerror(error.error)
                                            : words.front() + ": " + std::strerror(error.error);
     for (int& fd : ours) close_fd(fd);

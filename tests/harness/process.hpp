@@ -107,8 +107,8 @@ struct Outcome {
   std::string description() const;
 };
 
-// A started program. Destroying it ends it (and what it started in its process group) if it is
-// still running.
+// A started program. Destroying it ends it, and what it started in its process group, if they
+// are still running.
 class Child {
  public:
   explicit Child(const Command& command);
@@ -150,6 +150,7 @@ class Child {
   // Sends a signal to the child itself.
   void signal(int number) const;
 
+  // Whether the program itself still runs.
   bool running();
   // Closes the input pipe and waits for the child's end, and for the end of what it started in
   // its process group, collecting its output. At the deadline the process group is killed, the
