@@ -83,9 +83,11 @@ struct StartError {
 };
 enum StartStep { step_folder = 1, step_exec = 2 };
 
-// Whether a process other than a zombie is in process group `group`. A zombie keeps its group
-// until its parent reaps it, which for one left to init may take a while.
-bool group_has_live_members(pid_t group) {
+}  // namespace
+
+// A zombie keeps its group until its parent reaps it, which for one left to init may take a
+// while: it does not count.
+bool group_is_running(pid_t group) {
   DIR* processes = ::opendir("/proc");
   if (processes == nullptr) return true;
   bool found = false;
@@ -115,8 +117,6 @@ bool group_has_live_members(pid_t group) {
   ::closedir(processes);
   return found;
 }
-
-}  // namespace
 
 Stream Stream::file(std::filesystem::path path) {
   Stream stream(Kind::file);
@@ -439,7 +439,7 @@ void Child::reap(bool block) {
 void Child::check_group() {
   if (!status_ || group_ended_) return;
   // While any process is in the group, the group's id cannot go to another process.
-  group_ended_ = ::kill(-pid_, 0) != 0 || !group_has_live_members(pid_);
+  group_ended_ = ::kill(-pid_, 0) != 0 || !group_is_running(pid_);
 }
 
 void Child::end_rest() {

@@ -212,6 +212,9 @@ auto poll_for(Probe probe, Milliseconds deadline,
   }
 }
 
+// Whether a process other than a zombie is in process group `group`.
+bool group_is_running(pid_t group);
+
 // A new folder under the temporary folder, named after `prefix`.
 std::filesystem::path new_folder(const std::string& prefix);
 

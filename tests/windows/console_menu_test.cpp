@@ -110,10 +110,17 @@ class WineTerminal : public harness::Screen {
                    .has_value();
   }
   ~WineTerminal() override {
-    // The pane's program is in a session of its own, out of the server's process group.
-    const std::string pane = tmux({"display", "-p", "#{pane_dead} #{pane_pid}"}).value_or("");
-    if (pane.starts_with("0 ")) ::kill(-std::stoi(pane.substr(2)), SIGKILL);
-    server_.reset();
+    // The pane's program is in a session of its own, out of the server's process group. The
+    // server's end hangs up its terminal, as closing a terminal window would; what does not end
+    // then is killed.
+    const std::string pane = tmux({"display", "-p", "#{pane_pid}"}).value_or("");
+    const pid_t group = pane.empty() ? 0 : std::stoi(pane);
+    tmux({"kill-server"});
+    server_->wait(5s);
+    if (group > 0 &&
+        !harness::poll_for([&] { return !harness::group_is_running(group); }, 10s, 20ms)) {
+      ::kill(-group, SIGKILL);
+    }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
