@@ -59,10 +59,11 @@ class XServer : public ::testing::Environment {
     // Windows that no window manager holds: a program ends as soon as its last one is gone.
     // Set from a process on this display, since the first Wine process that needs a desktop
     // starts it on its own display, or without one when it has none.
-    harness::DisplayProgram setting(*display,
-                                    {"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v",
-                                     "Managed", "/d", "N", "/f"},
-                                    {{"WINEDEBUG", "-all"}});
+    harness::DisplayProgram setting(
+        *display,
+        {"setarch", "-R", "wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed",
+         "/d", "N", "/f"},
+        {{"WINEDEBUG", "-all"}});
     const harness::Outcome outcome = setting.wait(60s);
     ASSERT_EQ(outcome.exit_code, 0) << outcome.description() << ": " << outcome.errors;
     // The desktop process that reg started is in reg's process group, which the runner has
@@ -84,11 +85,12 @@ class WineDesktop : public ::testing::Test {
     ASSERT_TRUE(XServer::display && XServer::display->ready()) << "no X server";
   }
 
-  // A Windows program under Wine on the display; `trace` names Wine's debug channels.
+  // A Windows program under Wine on the display; `trace` names Wine's debug channels. Without
+  // address-space randomization, which now and then takes an address Wine maps (see wine.sh).
   std::unique_ptr<harness::DisplayProgram> start(const std::string& program,
                                                  const std::string& trace = "-all") {
     return std::make_unique<harness::DisplayProgram>(
-        display(), std::vector<std::string>{"wine", program},
+        display(), std::vector<std::string>{"setarch", "-R", "wine", program},
         harness::Environment{{"WINEDEBUG", trace},
                              {"WINEDLLOVERRIDES", "winedbg.exe=d;mscoree=;mshtml="}});
   }

@@ -9,6 +9,10 @@ export WINEPREFIX
 export WINEDEBUG=-all
 # No debugger dialog after a crash; no offer to install .NET or a browser engine.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=;mshtml="
+# Wine maps some pages at fixed addresses; now and then (once in some thousand starts) address-
+# space randomization has put something there first, and the program ends at once with exit
+# code 1 ("failed to map the shared user data").
+fixed="setarch $(uname -m) -R"
 case "$1" in
   start)
     # Nothing may keep the caller's pipes: the server outlives this script.
@@ -17,12 +21,12 @@ case "$1" in
     # A server left by an interrupted run would keep its pipes: start afresh.
     wineserver -k || true
     wineserver -p
-    exec wineboot --init
+    exec $fixed wineboot --init
     ;;
   stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true
     ;;
   *)
-    exec wine "$@"
+    exec $fixed wine "$@"
     ;;
 esac
