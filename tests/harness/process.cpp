@@ -468,7 +468,7 @@ bool Child::send(std::string_view bytes, Milliseconds deadline) {
     if (Clock::now() >= until) return false;
     step(until, &bytes);
   }
-  return true;
+  return !input_refused_;
 }
 
 void Child::close_input() {

@@ -80,7 +80,8 @@ class Session {
                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
   void send(const std::string& text);
   void close_input();
-  // Reads the rest of the output and returns the exit code (128 + signal when signalled).
+  // Reads the rest of the output and returns the exit code (128 + signal when signalled); a
+  // program that has not ended within a minute is killed.
   int wait();
   const std::string& output() const { return child_->output(); }
 

@@ -22,7 +22,7 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // The terminal's modes now.
+  // The terminal's modes now; as they were before the program started: terminal().modes_before().
   termios modes() const { return terminal_.modes_now(); }
   // Collects output until none has come for a while; false when nothing came by the deadline.
   bool await_quiet(std::chrono::milliseconds deadline,
