@@ -1,5 +1,5 @@
 // The runner itself, where a program misbehaves: one that hangs, one that stops reading, one that
-// leaves a process of its own behind.
+// leaves a process of its own behind; and the terminal's resize, which screen tests rely on.
 
 #include <signal.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "process.hpp"
+#include "terminal.hpp"
 
 namespace {
 
@@ -59,6 +60,19 @@ TEST(Runner, WaitCoversWhatTheProgramLeftInItsProcessGroup) {
   std::string text;
   EXPECT_TRUE(std::getline(file, text) && text == "late") << "the wait ended before it did";
   std::filesystem::remove_all(folder);
+}
+
+// A new size reaches the program as SIGWINCH, and the terminal's emulator takes it too.
+TEST(Terminal, ResizeReachesTheProgram) {
+  harness::Terminal terminal(harness::on_terminal(
+      {"/bin/sh", "-c", "trap 'stty size' WINCH; echo ready; while :; do sleep 0.1; done"}));
+  ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(1) == "ready"; }, 10s))
+      << terminal.dump();
+  terminal.resize({100, 30});
+  EXPECT_TRUE(terminal.wait_for([&] { return terminal.row(2) == "30 100"; }, 10s))
+      << terminal.dump();
+  EXPECT_EQ(terminal.columns(), 100);
+  EXPECT_EQ(terminal.rows(), 30);
 }
 
 }  // namespace
