@@ -66,13 +66,27 @@ class XServer : public ::testing::Environment {
         {{"WINEDEBUG", "-all"}});
     const harness::Outcome outcome = setting.wait(60s);
     ASSERT_EQ(outcome.exit_code, 0) << outcome.description() << ": " << outcome.errors;
-    // The desktop process that reg started is in reg's process group, which the runner has
-    // ended with reg: the next program starts a desktop of its own rather than finding this one
-    // on its way out.
+    // reg's desktop has closed with reg (the runner waits for what a program leaves in its
+    // process group). One desktop for all the tests from here, kept in use between them: one
+    // that closes after each program and starts again for the next can be found on its way
+    // out, without a display driver.
+    harness::Command holder{{"setarch", "-R", "wine", HOLD_DESKTOP_EXE}};
+    holder.environment = display->environment();
+    holder.environment["WINEDEBUG"] = "-all";
+    holder.errors = harness::Stream::file(display->folder() / "hold_desktop.log");
+    holder.name = "hold_desktop.exe";
+    desktop_holder = std::make_unique<harness::Child>(holder);
+    ASSERT_TRUE(desktop_holder->await_output("holding", 60s))
+        << desktop_holder->output() << desktop_holder->failure();
   }
-  void TearDown() override { display.reset(); }
+  void TearDown() override {
+    if (desktop_holder) desktop_holder->wait(30s);
+    desktop_holder.reset();
+    display.reset();
+  }
 
   static inline std::unique_ptr<harness::VirtualDisplay> display;
+  static inline std::unique_ptr<harness::Child> desktop_holder;
 };
 
 const auto* const x_server = ::testing::AddGlobalTestEnvironment(new XServer);
