@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -562,9 +563,32 @@ void pause_for(Milliseconds interval) {
   std::this_thread::sleep_for(interval);
 }
 
+namespace {
+
+// The folders made for this process's runs, removed when it ends.
+std::vector<std::filesystem::path>& made_folders() {
+  static std::vector<std::filesystem::path> folders;
+  return folders;
+}
+
+void remove_made_folders() {
+  for (const auto& folder : made_folders()) {
+    std::error_code ignored;
+    // A test may have taken away the folder's own permissions.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder, ignored);
+  }
+}
+
+}  // namespace
+
 std::filesystem::path new_folder(const std::string& prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  made_folders().push_back(pattern);
+  static const bool removed_at_exit = std::atexit(remove_made_folders) == 0;
+  static_cast<void>(removed_at_exit);
   return pattern;
 }
 

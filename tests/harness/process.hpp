@@ -215,7 +215,8 @@ auto poll_for(Probe probe, Milliseconds deadline,
 // Whether a process other than a zombie is in process group `group`.
 bool group_is_running(pid_t group);
 
-// A new folder under the temporary folder, named after `prefix`.
+// A new folder under the temporary folder, named after `prefix`; removed when the test process
+// ends.
 std::filesystem::path new_folder(const std::string& prefix);
 
 }  // namespace harness
