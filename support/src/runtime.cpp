@@ -42,8 +42,7 @@ std::uint32_t code_location(const void* address) {
                                     platform::module_base());
 }
 
-void io_check() {
-  if (io_result == 0) return;
+void io_check_failed() {
   const std::uint16_t code = io_result;
   io_result = 0;
   const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));

@@ -148,7 +148,9 @@ std::string usual_integer_token(std::mt19937& generator) {
   std::uniform_int_distribution<std::int64_t> value(-3'000'000'000, 3'000'000'000);
   std::uniform_int_distribution<int> kind(0, 9);
   const std::int64_t number = value(generator) >> kind(generator) * 3;
-  return (kind(generator) == 0 ? "+" : "") + std::to_string(number);
+  std::string token = kind(generator) == 0 ? "+" : "";
+  token += std::to_string(number);
+  return token;
 }
 
 template <class Read, class Convert>
