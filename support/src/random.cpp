@@ -1,5 +1,6 @@
 #include "console_support/random.hpp"
 
+#include <optional>
 #include <random>
 
 #include "platform.hpp"
@@ -7,9 +8,13 @@
 namespace console_support {
 
 namespace {
+// Made at its first use, not at every start-up, and with no guard for threads, which would
+// bring the exception runtime into every program.
+constinit std::optional<std::mt19937> engine;
+
 std::mt19937& generator() {
-  static std::mt19937 engine;
-  return engine;
+  if (!engine) engine.emplace();
+  return *engine;
 }
 }  // namespace
 
