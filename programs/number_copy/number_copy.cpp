@@ -19,7 +19,7 @@ constexpr std::int32_t highest = 32767;
 // Walks the sorted numbers upward through the counts: the value it stands at, and how many
 // numbers of that value it has still to give.
 struct Cursor {
-  std::int32_t value = lowest - 1;
+  std::int32_t value = 0;
   std::uint64_t left = 0;
 };
 
@@ -28,6 +28,9 @@ TextFile target;
 std::uint32_t numbers[highest - lowest + 1] = {};
 std::uint32_t carries[highest - lowest + 1] = {};
 std::int16_t number = 0;
+// The smallest number read: the cursors start there, so that a short file's run does not touch
+// the whole table.
+std::int32_t smallest = highest;
 // Wide enough for files of millions of lines.
 std::int64_t count = 0;
 std::int64_t half = 0;
@@ -52,6 +55,7 @@ void main_program() {
       read_line(source, number);
       numbers[number - lowest] = numbers[number - lowest] + 1;
       if (numbers[number - lowest] == 0) carries[number - lowest] = carries[number - lowest] + 1;
+      if (number < smallest) smallest = number;
     }
     // An empty line: its line end is passed over, or this loop would never end.
     if (!at_end_of_file(source)) read_line(source);
@@ -68,6 +72,8 @@ void main_program() {
   io_check();
 
   half = count / 2;
+  lower_half.value = smallest - 1;
+  upper_half.value = smallest - 1;
   // The upper half starts with numbers[1 + half]: its cursor first passes over the lower half.
   for (i = 1; i <= half; ++i) {
     while (upper_half.left == 0) {
