@@ -86,12 +86,12 @@ void close_file(TextFile& file) {
   empty_buffer(file);
 }
 
-bool at_end_of_file(TextFile& file) {
+bool detail::at_end_of_file(TextFile& file) {
   const int byte = next_byte(file);
   return byte < 0 || byte == end_of_file_mark;
 }
 
-bool at_end_of_line(TextFile& file) {
+bool detail::at_end_of_line(TextFile& file) {
   const int byte = next_byte(file);
   return byte < 0 || byte == '\r' || byte == '\n';
 }

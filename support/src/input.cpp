@@ -77,10 +77,10 @@ namespace {
 [[gnu::noinline]] std::int32_t read_integer_token(TextFile& file) {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  usual_token::Token usual;
   std::int32_t value;
-  if (usual_token::classify(file, usual) && usual_token::integer(usual, value)) {
-    usual_token::consume(file, usual);
+  const char* after;
+  if (usual_token::integer(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
   Token token;
@@ -142,11 +142,10 @@ namespace {
 }  // namespace
 
 std::int32_t read_integer(TextFile& file) {
-  usual_token::Token usual;
   std::int32_t value;
-  if (plainly_ready(file) && usual_token::classify(file, usual) &&
-      usual_token::integer(usual, value)) {
-    usual_token::consume(file, usual);
+  const char* after;
+  if (plainly_ready(file) && usual_token::integer(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
   return read_integer_token(file);
@@ -161,6 +160,35 @@ long double read_real(TextFile& file) {
     return value;
   }
   return read_real_token(file);
+}
+
+namespace {
+
+[[gnu::noinline]] std::int32_t read_integer_then_line_end(TextFile& file) {
+  const std::int32_t value = read_integer(file);
+  read_line_end(file);
+  return value;
+}
+
+}  // namespace
+
+std::int32_t read_integer_line(TextFile& file) {
+  // The line end right after the number, with the LF after a CR when that has been received
+  // too: the read position moves once. Anything else takes the two calls.
+  std::int32_t value;
+  const char* after;
+  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
+    const std::size_t line_end = static_cast<std::size_t>(after - file.buffer.data());
+    if (*after == '\n') {
+      file.position = line_end + 1;
+      return value;
+    }
+    if (*after == '\r' && line_end + 1 < file.end) {
+      file.position = line_end + (after[1] == '\n' ? 2 : 1);
+      return value;
+    }
+  }
+  return read_integer_then_line_end(file);
 }
 
 BoundedString<255> read_string(TextFile& file, std::size_t max_length) {

@@ -137,20 +137,47 @@ void write_char(TextFile& file, char character, std::int32_t width) {
   put_field(file, &character, 1, width);
 }
 
+// The digits of `value` at the end of the buffer, which has room for 24 bytes more: how many.
+[[gnu::always_inline]] inline std::size_t put_integer(TextFile& file, std::int32_t value) {
+  const bool negative = value < 0;
+  // Unsigned, so that -2147483648 has a magnitude too.
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  const std::size_t digits = digit_count(magnitude);
+  char* const p = file.buffer.data() + file.end;
+  *p = '-';
+  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+  return (negative ? 1 : 0) + digits;
+}
+
 void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   if (!ready_for_output(file)) return;
   // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
   // field rule, out of line, so that the usual case saves no registers. The digits go in words,
   // whose bytes beyond the number later writes overwrite.
   if (width > 1 || room(file) < 24) return write_integer_field(file, value, width);
-  const bool negative = value < 0;
-  // Unsigned, so that -2147483648 has a magnitude too.
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  const std::size_t digits = digit_count(magnitude);
-  char* const p = file.buffer.data() + file.end;
-  file.end += (negative ? 1 : 0) + digits;
-  *p = '-';
-  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+  file.end += put_integer(file, value);
+}
+
+namespace {
+
+[[gnu::noinline]] void write_integer_then_line_end(TextFile& file, std::int32_t value) {
+  write_integer(file, value, 0);
+  write_line_end(file);
+}
+
+}  // namespace
+
+void write_integer_line(TextFile& file, std::int32_t value) {
+  if (io_result == 0 && file.mode == FileMode::output && room(file) >= 26) {
+    const std::size_t length = put_integer(file, value);
+    char* const after = file.buffer.data() + file.end + length;
+    after[0] = '\r';
+    after[1] = '\n';
+    file.end += length + 2;
+    if (file.interactive) hand_over(file);
+    return;
+  }
+  write_integer_then_line_end(file, value);
 }
 
 void write_real(TextFile& file, double value, std::int32_t width, std::int32_t decimals) {

@@ -31,6 +31,14 @@ struct Token {
   bool negative;
 };
 
+// One bit per byte of the 16: set for a decimal digit. A byte less '0' is a digit when below 10
+// unsigned; SSE2 compares signed, so the bytes are moved by 128 as well: by 80 in all.
+[[gnu::always_inline]] inline unsigned digit_bits(__m128i bytes) {
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(80));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
+}
+
 // The classification of the bytes at the read position, when they start a usual token. Its
 // length comes from the bytes alone, not from the conversion, so that the next read position
 // is known early and the next statement need not wait for the digits.
@@ -44,14 +52,10 @@ struct Token {
   const auto length = static_cast<unsigned>(
       std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(blanks)) | 0x1'0000u));
   if (length == 0 || length > longest || file.position + length >= file.end) return false;
-  // A byte less '0' is a digit when below 10 unsigned; SSE2 compares signed, hence the flip.
-  const __m128i offset = _mm_xor_si128(_mm_sub_epi8(bytes, _mm_set1_epi8('0')),
-                                       _mm_set1_epi8(static_cast<char>(0x80)));
-  const __m128i digits = _mm_cmplt_epi8(offset, _mm_set1_epi8(static_cast<char>(0x80 + 10)));
   const unsigned in_token = (1u << length) - 1;
   token.first = first;
   token.length = length;
-  token.digits = static_cast<unsigned>(_mm_movemask_epi8(digits)) & in_token;
+  token.digits = digit_bits(bytes) & in_token;
   token.points = static_cast<unsigned>(_mm_movemask_epi8(equal('.'))) & in_token;
   token.negative = *first == '-';
   token.has_sign = token.negative || *first == '+';
@@ -97,16 +101,25 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
   return eight_digits(at, 8) * powers_of_ten[count - 8] + eight_digits(at + 8, count - 8);
 }
 
-// A decimal integer token of at most 10 digits, converted; false for every other token.
-[[gnu::always_inline]] inline bool integer(const Token& token, std::int32_t& value) {
-  const unsigned sign = token.has_sign ? 1 : 0;
-  const unsigned count = token.length - sign;
-  const unsigned in_token = (1u << token.length) - 1;
-  if (count == 0 || count > 10 || (token.digits | sign) != in_token) return false;
-  const std::uint64_t magnitude = digits_value(token.first + sign, count);
-  if (magnitude > (token.negative ? 2147483648u : 2147483647u)) return false;
+// A decimal integer of at most 10 digits at the read position, ending in a received byte that
+// is no digit: its value and that byte's place, which the caller then checks to be a blank.
+// Classified from the digits alone, the token ending at the first byte after the sign that is
+// none. False for every other token.
+[[gnu::always_inline]] inline bool integer(const TextFile& file, std::int32_t& value,
+                                           const char*& after) {
+  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  const char* const first = file.buffer.data() + file.position;
+  const unsigned digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
+  const bool negative = *first == '-';
+  const unsigned sign = negative || *first == '+' ? 1 : 0;
+  const auto length = static_cast<unsigned>(std::countr_zero(~(digits | sign)));
+  const unsigned count = length - sign;
+  if (count == 0 || count > 10 || file.position + length >= file.end) return false;
+  const std::uint64_t magnitude = digits_value(first + sign, count);
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
   const auto pattern = static_cast<std::uint32_t>(magnitude);
-  value = static_cast<std::int32_t>(token.negative ? 0u - pattern : pattern);
+  value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+  after = first + length;
   return true;
 }
 
