@@ -185,6 +185,36 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
   io_result = 0;
 }
 
+// A line read into one integer in one call leaves what read_integer and read_line_end leave:
+// line ends of every kind right after the number or later on the line, a CR whose LF comes with
+// the next refill, numbers the general way reads, and failures. Each text follows a first line,
+// so that its number is read from bytes already received as well as after a refill.
+TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
+  const char* texts[] = {
+      "42\n7\n",   "42\r\n7\n",    "42\r7\n",        "-42\r",          "42",
+      "42 9\n7\n", "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",         "\n\n 42\n7",
+      "+0\r\n",    "2147483648\n", "12345678901\n7", "-2147483648\r\n"};
+  for (const char* text : texts) {
+    for (std::size_t piece : {0u, 1u, 3u, 5u}) {
+      const std::string input = std::string("1\r\n") + text;
+      memory_file::Input one(input, piece), two(input, piece);
+      for (int statement = 0; statement < 2; ++statement) {
+        io_result = 0;
+        const std::int32_t value = read_integer_line(*one.file);
+        const std::uint16_t code = io_result;
+        io_result = 0;
+        const std::int32_t expected = read_integer(*two.file);
+        read_line_end(*two.file);
+        EXPECT_EQ(value, expected) << text << " in pieces of " << piece;
+        EXPECT_EQ(code, io_result) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.rest(), two.rest()) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
+      }
+    }
+  }
+  io_result = 0;
+}
+
 TEST(UsualTokens, ReadAsTheGeneralConversionGives) {
   compare_reads(usual_integer_token, read_integer, convert_integer);
   compare_reads(random_token, read_integer, convert_integer);
