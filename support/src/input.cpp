@@ -79,7 +79,7 @@ namespace {
   pass_blanks(file);
   std::int32_t value;
   const char* after;
-  if (usual_token::integer(file, value, after) && is_blank(*after)) {
+  if (usual_token::integer(file, value, after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
@@ -97,10 +97,10 @@ namespace {
 [[gnu::noinline]] long double read_real_token(TextFile& file) {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  usual_token::Token usual;
   long double value;
-  if (usual_token::classify(file, usual) && usual_token::real(usual, value)) {
-    usual_token::consume(file, usual);
+  const char* after;
+  if (usual_token::real(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
   Token token;
@@ -144,7 +144,7 @@ namespace {
 std::int32_t read_integer(TextFile& file) {
   std::int32_t value;
   const char* after;
-  if (plainly_ready(file) && usual_token::integer(file, value, after) && is_blank(*after)) {
+  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
@@ -152,11 +152,10 @@ std::int32_t read_integer(TextFile& file) {
 }
 
 long double read_real(TextFile& file) {
-  usual_token::Token usual;
   long double value;
-  if (plainly_ready(file) && usual_token::classify(file, usual) &&
-      usual_token::real(usual, value)) {
-    usual_token::consume(file, usual);
+  const char* after;
+  if (plainly_ready(file) && usual_token::real(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
     return value;
   }
   return read_real_token(file);
