@@ -176,7 +176,7 @@ std::int32_t read_integer_line(TextFile& file) {
   // too: the read position moves once. Anything else takes the two calls.
   std::int32_t value;
   const char* after;
-  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
+  if (plainly_ready(file) && usual_token::integer_by_digits(file, value, after)) {
     const std::size_t line_end = static_cast<std::size_t>(after - file.buffer.data());
     if (*after == '\n') {
       file.position = line_end + 1;

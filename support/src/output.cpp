@@ -87,11 +87,26 @@ static_assert(std::endian::native == std::endian::little);
   return (tens | ((quarters - tens * 10) << 8)) + 0x3030'3030'3030'3030;
 }
 
+// Five decimal digits of a value below 10^5 the same way, the last four in the lanes of a
+// 32-bit word: the 16-bit values of the programs, with no 64-bit constant.
+[[gnu::always_inline]] inline std::uint64_t five_digits(std::uint32_t value) {
+  const std::uint32_t first = value / 10000;
+  const std::uint32_t rest = value - first * 10000;
+  // v / 100 is (v * 5243) >> 19 for v below 43699, v / 10 is (v * 103) >> 10 for v below 179.
+  const std::uint32_t hundreds = (rest * 5243) >> 19;
+  const std::uint32_t halves = hundreds | ((rest - hundreds * 100) << 16);
+  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F'000F;
+  const std::uint32_t four = (tens | ((halves - tens * 10) << 8)) + 0x3030'3030;
+  return ('0' + first) | (std::uint64_t{four} << 8);
+}
+
 // The `count` digits of a magnitude at `out`, and up to 8 bytes of no meaning after them.
 [[gnu::always_inline]] inline void put_integer_digits(std::uint32_t magnitude, std::size_t count,
                                                       char* out) {
   std::uint64_t word = 0;
-  if (magnitude < 100'000'000) {
+  if (magnitude < 100'000) {
+    word = five_digits(magnitude) >> (8 * (5 - count));
+  } else if (magnitude < 100'000'000) {
     word = eight_digits(magnitude) >> (8 * (8 - count));
   } else {
     const std::uint32_t top = magnitude / 100'000'000;

@@ -75,6 +75,16 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
       std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(blanks)) | 0x1'0000u));
 }
 
+// The signed 32-bit value of `count` (1 to 10) digits at `at`; false beyond the range.
+[[gnu::always_inline]] inline bool signed_value(const char* at, unsigned count, bool negative,
+                                                std::int32_t& value) {
+  const std::uint64_t magnitude = digits_value(at, count);
+  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+  const auto pattern = static_cast<std::uint32_t>(magnitude);
+  value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+  return true;
+}
+
 // A decimal integer of at most 10 digits at the read position, ending in a received blank: its
 // value and the blank's place. False for every other token.
 [[gnu::always_inline]] inline bool integer(const TextFile& file, std::int32_t& value,
@@ -89,12 +99,26 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
   if (count == 0 || count > 10 || file.position + length >= file.end) return false;
   const unsigned in_token = (1u << length) - 1;
   if (((digit_bits(bytes) | sign) & in_token) != in_token) return false;
-  const std::uint64_t magnitude = digits_value(first + sign, count);
-  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
-  const auto pattern = static_cast<std::uint32_t>(magnitude);
-  value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
   after = first + length;
-  return true;
+  return signed_value(first + sign, count, negative, value);
+}
+
+// The same integer found by its digits alone, the token ending at the first byte after the
+// sign that is none, and that byte received: its value and that byte's place, which the caller
+// then checks (a line end, say). Fewer instructions than the blanks' test when the caller has
+// its own test to make of the byte after. False for every other token.
+[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
+                                                     const char*& after) {
+  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  const char* const first = file.buffer.data() + file.position;
+  const unsigned digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
+  const bool negative = *first == '-';
+  const unsigned sign = negative || *first == '+' ? 1 : 0;
+  const auto length = static_cast<unsigned>(std::countr_zero(~(digits | sign)));
+  const unsigned count = length - sign;
+  if (count == 0 || count > 10 || file.position + length >= file.end) return false;
+  after = first + length;
+  return signed_value(first + sign, count, negative, value);
 }
 
 // A real at the read position: digits with at most one point and at least one digit, then

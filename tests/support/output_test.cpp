@@ -100,6 +100,18 @@ TEST_F(OutputTest, IntegersAtEveryDigitCountBoundary) {
   EXPECT_EQ(out.text(), expected);
 }
 
+// The values the programs hold, every one of them.
+TEST_F(OutputTest, EverySixteenBitValue) {
+  memory_file::Output disk(false);
+  std::string expected;
+  for (std::int32_t value = -32768; value <= 32767; ++value) {
+    write_integer(*disk.file, value, 0);
+    write_char(*disk.file, ' ', 0);
+    expected += std::to_string(value) + " ";
+  }
+  EXPECT_EQ(disk.text(), expected);
+}
+
 // Every digit count and sign, in fields and bare, while the buffer fills and is handed over
 // many times: the digits are written the same wherever the buffer's end falls.
 TEST_F(OutputTest, IntegersInFieldsAndAcrossTheBufferEnd) {
