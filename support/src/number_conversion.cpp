@@ -21,18 +21,6 @@ bool is_decimal(char character) {
   return character >= '0' && character <= '9';
 }
 
-// Up to 10^27 the powers are exact in extended precision, so a table gives the same values.
-constexpr unsigned exact_powers = 28;
-constexpr auto small_powers = [] {
-  std::array<long double, exact_powers> powers{};
-  long double power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // 10^count, formed from 1 by repeated multiplication by ten.
 long double power_of_ten(unsigned count) noexcept {
   if (count < exact_powers) return small_powers[count];
@@ -103,11 +91,6 @@ std::optional<std::int32_t> convert_integer(std::string_view token) {
 
   const auto pattern = static_cast<std::uint32_t>(*magnitude);
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
-}
-
-long double decimal_value(std::uint64_t digits, unsigned decimals) {
-  const auto value = static_cast<long double>(digits);
-  return decimals == 0 ? value : value / small_powers[decimals];
 }
 
 std::optional<long double> convert_real(std::string_view token) {

@@ -87,11 +87,26 @@ static_assert(std::endian::native == std::endian::little);
   return (tens | ((quarters - tens * 10) << 8)) + 0x3030'3030'3030'3030;
 }
 
+// Five decimal digits of a value below 10^5 the same way, the last four in the lanes of a
+// 32-bit word: the 16-bit values of the programs, with no 64-bit constant.
+[[gnu::always_inline]] inline std::uint64_t five_digits(std::uint32_t value) {
+  const std::uint32_t first = value / 10000;
+  const std::uint32_t rest = value - first * 10000;
+  // v / 100 is (v * 5243) >> 19 for v below 43699, v / 10 is (v * 103) >> 10 for v below 179.
+  const std::uint32_t hundreds = (rest * 5243) >> 19;
+  const std::uint32_t halves = hundreds | ((rest - hundreds * 100) << 16);
+  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F'000F;
+  const std::uint32_t four = (tens | ((halves - tens * 10) << 8)) + 0x3030'3030;
+  return ('0' + first) | (std::uint64_t{four} << 8);
+}
+
 // The `count` digits of a magnitude at `out`, and up to 8 bytes of no meaning after them.
 [[gnu::always_inline]] inline void put_integer_digits(std::uint32_t magnitude, std::size_t count,
                                                       char* out) {
   std::uint64_t word = 0;
-  if (magnitude < 100'000'000) {
+  if (magnitude < 100'000) {
+    word = five_digits(magnitude) >> (8 * (5 - count));
+  } else if (magnitude < 100'000'000) {
     word = eight_digits(magnitude) >> (8 * (8 - count));
   } else {
     const std::uint32_t top = magnitude / 100'000'000;
@@ -137,20 +152,47 @@ void write_char(TextFile& file, char character, std::int32_t width) {
   put_field(file, &character, 1, width);
 }
 
+// The digits of `value` at the end of the buffer, which has room for 24 bytes more: how many.
+[[gnu::always_inline]] inline std::size_t put_integer(TextFile& file, std::int32_t value) {
+  const bool negative = value < 0;
+  // Unsigned, so that -2147483648 has a magnitude too.
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  const std::size_t digits = digit_count(magnitude);
+  char* const p = file.buffer.data() + file.end;
+  *p = '-';
+  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+  return (negative ? 1 : 0) + digits;
+}
+
 void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   if (!ready_for_output(file)) return;
   // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
   // field rule, out of line, so that the usual case saves no registers. The digits go in words,
   // whose bytes beyond the number later writes overwrite.
   if (width > 1 || room(file) < 24) return write_integer_field(file, value, width);
-  const bool negative = value < 0;
-  // Unsigned, so that -2147483648 has a magnitude too.
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  const std::size_t digits = digit_count(magnitude);
-  char* const p = file.buffer.data() + file.end;
-  file.end += (negative ? 1 : 0) + digits;
-  *p = '-';
-  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+  file.end += put_integer(file, value);
+}
+
+namespace {
+
+[[gnu::noinline]] void write_integer_then_line_end(TextFile& file, std::int32_t value) {
+  write_integer(file, value, 0);
+  write_line_end(file);
+}
+
+}  // namespace
+
+void write_integer_line(TextFile& file, std::int32_t value) {
+  if (io_result == 0 && file.mode == FileMode::output && room(file) >= 26) {
+    const std::size_t length = put_integer(file, value);
+    char* const after = file.buffer.data() + file.end + length;
+    after[0] = '\r';
+    after[1] = '\n';
+    file.end += length + 2;
+    if (file.interactive) hand_over(file);
+    return;
+  }
+  write_integer_then_line_end(file, value);
 }
 
 void write_real(TextFile& file, double value, std::int32_t width, std::int32_t decimals) {

@@ -31,6 +31,7 @@ enum class Access { read, write };
 struct OpenResult {
   Handle handle = no_handle;
   std::uint16_t error = 0;
+  bool character_device = false;  // what is_character_device would say of the handle
 };
 OpenResult open_file(const char* name, Access access);
 // 0, or the I/O result code of a failed close.

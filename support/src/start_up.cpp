@@ -28,7 +28,6 @@ void open_console_files() {
   bind(standard_output, platform::StandardStream::output, FileMode::output);
   bind(report_output, platform::StandardStream::output, FileMode::output);
   bind(standard_error, platform::StandardStream::error, FileMode::output);
-  set_report_channel_is_device(platform::is_character_device(report_output.handle));
 }
 
 void on_processor_exception(std::uint16_t error, const void* instruction, const void* frame,

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "console_support/disk_file.hpp"
 #include "console_support/input.hpp"
@@ -103,15 +106,120 @@ TEST_P(RealConversion, ReadGivesTheSameValue) {
 }
 
 TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
-  // 19 digits go the short way, 20 and an exponent the general one.
-  for (const char* text : {"1234567890.123456789", "12345678901.123456789", "0.1", "0.10e0",
-                           "98765.4321", "9876543210987654321", "98765432109876543210"}) {
+  // Up to 15 bytes and exponents up to 27 are read in place, longer tokens and larger exponents
+  // the general way.
+  for (const char* text :
+       {"123456789.12345", "1234567890.12345", "0.1", "0.10e0", "98765.4321", "987654321098765",
+        "9876543210987654", "1.5e27", "1.5e28", "-2.5e-27", "-2.5e-28", "12345678901.2e-3"}) {
     io_result = 0;
     memory_file::Input in(std::string(text) + "\n");
-    EXPECT_EQ(static_cast<double>(read_real(*in.file)), static_cast<double>(*convert_real(text)))
-        << text;
+    EXPECT_EQ(read_real(*in.file), *convert_real(text)) << text;
   }
   io_result = 0;
+}
+
+// Tokens drawn from digits, signs, points, exponent letters and a few other bytes, each read as
+// the program reads it and compared with the conversion of the whole token: the same value, or
+// 106 for both, and the read position just after the token. Batches of them fill most of a
+// buffer, so that the last ones lie where the buffer has no room for reading in place.
+std::string random_token(std::mt19937& generator) {
+  static constexpr char alphabet[] = "0123456789012345678901234567890123456789+-..eE$x";
+  std::uniform_int_distribution<std::size_t> length(1, 18), byte(0, sizeof alphabet - 2);
+  std::string token(length(generator), '0');
+  for (char& c : token) c = alphabet[byte(generator)];
+  return token;
+}
+
+std::string usual_real_token(std::mt19937& generator) {
+  std::uniform_int_distribution<int> digits(0, 9), count(0, 9), exponent(0, 30), kind(0, 3);
+  std::string token = kind(generator) == 0 ? "-" : "";
+  for (int i = count(generator); i >= 0; --i) token += static_cast<char>('0' + digits(generator));
+  if (kind(generator) != 0) token += '.';
+  for (int i = count(generator); i > 0; --i) token += static_cast<char>('0' + digits(generator));
+  if (kind(generator) == 0) {
+    token += "e";
+    if (kind(generator) == 0) token += kind(generator) < 2 ? "-" : "+";
+    token += std::to_string(exponent(generator));
+  }
+  return token;
+}
+
+std::string usual_integer_token(std::mt19937& generator) {
+  std::uniform_int_distribution<std::int64_t> value(-3'000'000'000, 3'000'000'000);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const std::int64_t number = value(generator) >> kind(generator) * 3;
+  std::string token = kind(generator) == 0 ? "+" : "";
+  token += std::to_string(number);
+  return token;
+}
+
+template <class Read, class Convert>
+void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert convert) {
+  std::mt19937 generator(16);
+  const char* separators[] = {" ", "\n", "\r\n", "\t", "  "};
+  for (int batch = 0; batch < 20; ++batch) {
+    std::vector<std::string> tokens;
+    std::vector<std::size_t> ends;
+    std::string text;
+    while (text.size() < text_buffer_capacity - 40) {
+      tokens.push_back(draw(generator));
+      text += tokens.back();
+      ends.push_back(text.size());
+      text += separators[tokens.size() % 5];
+    }
+    memory_file::Input in(text);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      io_result = 0;
+      const auto value = read(*in.file);
+      const auto expected = convert(tokens[i]);
+      ASSERT_EQ(io_result == 0, expected.has_value()) << tokens[i];
+      if (expected) {
+        ASSERT_EQ(value, *expected) << tokens[i];
+        ASSERT_EQ(std::signbit(static_cast<double>(value)),
+                  std::signbit(static_cast<double>(*expected)))
+            << tokens[i];
+      }
+      ASSERT_EQ(in.file->position, ends[i]) << tokens[i];
+    }
+  }
+  io_result = 0;
+}
+
+// A line read into one integer in one call leaves what read_integer and read_line_end leave:
+// line ends of every kind right after the number or later on the line, a CR whose LF comes with
+// the next refill, numbers the general way reads, and failures. Each text follows a first line,
+// so that its number is read from bytes already received as well as after a refill.
+TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
+  const char* texts[] = {
+      "42\n7\n",   "42\r\n7\n",    "42\r7\n",        "-42\r",          "42",
+      "42 9\n7\n", "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",         "\n\n 42\n7",
+      "+0\r\n",    "2147483648\n", "12345678901\n7", "-2147483648\r\n"};
+  for (const char* text : texts) {
+    for (std::size_t piece : {0u, 1u, 3u, 5u}) {
+      const std::string input = std::string("1\r\n") + text;
+      memory_file::Input one(input, piece), two(input, piece);
+      for (int statement = 0; statement < 2; ++statement) {
+        io_result = 0;
+        const std::int32_t value = read_integer_line(*one.file);
+        const std::uint16_t code = io_result;
+        io_result = 0;
+        const std::int32_t expected = read_integer(*two.file);
+        read_line_end(*two.file);
+        EXPECT_EQ(value, expected) << text << " in pieces of " << piece;
+        EXPECT_EQ(code, io_result) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.rest(), two.rest()) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
+      }
+    }
+  }
+  io_result = 0;
+}
+
+TEST(UsualTokens, ReadAsTheGeneralConversionGives) {
+  compare_reads(usual_integer_token, read_integer, convert_integer);
+  compare_reads(random_token, read_integer, convert_integer);
+  compare_reads(usual_real_token, read_real, convert_real);
+  compare_reads(random_token, read_real, convert_real);
 }
 
 TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {

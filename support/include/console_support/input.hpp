@@ -19,6 +19,8 @@ long double read_real(TextFile& file);
 BoundedString<255> read_string(TextFile& file, std::size_t max_length);
 // Discards the rest of the current line and its line end.
 void read_line_end(TextFile& file);
+// read_integer, then read_line_end: the statement that reads a line's one integer, in one call.
+std::int32_t read_integer_line(TextFile& file);
 // Ends an input statement without read_line_end.
 void end_read(TextFile& file);
 

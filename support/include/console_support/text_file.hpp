@@ -26,12 +26,13 @@ struct Transfer {
 
 inline constexpr std::size_t text_buffer_capacity = 64 * 1024;
 
+// The buffer comes last: what a run touches of a file it binds but hardly uses (the report
+// channel, standard error) is one page of it.
 struct TextFile {
   FileMode mode = FileMode::closed;
   Handle handle = no_handle;
   // Output: bytes written and not yet handed over (end of them at `end`).
   // Input: bytes received, the next one to read at `position`.
-  std::array<char, text_buffer_capacity> buffer{};
   std::size_t position = 0;
   std::size_t end = 0;
   // Input: a CR ended a line as the last byte received. An LF that the next refill delivers
@@ -44,8 +45,9 @@ struct TextFile {
   bool interactive = false;
   // Bound to one of the process's standard handles, which closing leaves open.
   bool standard_handle = false;
-  BoundedString<255> name;
   const Transfer* transfer = nullptr;
+  BoundedString<255> name;
+  std::array<char, text_buffer_capacity> buffer{};
 };
 
 // The pending I/O result: 0, or the code of the first failure since the last check.
