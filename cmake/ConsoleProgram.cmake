@@ -1,13 +1,33 @@
-# add_console_program(<name> <sources>...) and add_windowed_program(<name> <sources>...)
-#
-# A program's report lists one stack line per active routine, so its routines keep
-# their own frames: no inlining (the statement helpers are always inlined) and no
-# sibling calls that would replace a caller's frame.
+# The compile options of a program's own code, and add_console_program(<name> <sources>...) and
+# add_windowed_program(<name> <sources>...).
+include(GNUInstallDirs)
+
+# A program's run-time error report lists one stack line per active routine, by a walk of the
+# frame-pointer chain, and names the failing statement by its own call of io_check_failed. So a
+# program's routines keep their frames: a frame pointer each, no sibling calls that would
+# replace a caller's frame, and none inlined into another. Only what is declared inline is
+# inlined (the statement helpers, which always are, and the standard library's header code);
+# GCC is told so by turning off each inlining of what is not, Clang by inlining hinted
+# functions only, any other compiler by no inlining at all. GCC also neither merges statements
+# that end alike (cross-jumping, tail merging, identical routines) nor copies one (path
+# splitting, jump threading, constant clones). The one list of these options: the start-up
+# library carries it to every program linked with it, in this build and in the installed
+# package (console_support::console_support), and the pkg-config file repeats it.
+add_library(console_support_report_options INTERFACE)
+set(declared_inline_only -fno-inline-small-functions -fno-inline-functions
+    -fno-inline-functions-called-once -fno-partial-inlining)
+set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -fno-split-paths
+    -fno-thread-jumps -fno-ipa-cp-clone)
+target_compile_options(console_support_report_options INTERFACE
+  -fno-omit-frame-pointer -fno-optimize-sibling-calls
+  "$<$<CXX_COMPILER_ID:GNU>:${declared_inline_only};${statement_site_options}>"
+  "$<$<CXX_COMPILER_ID:Clang>:-finline-hint-functions>"
+  "$<$<NOT:$<CXX_COMPILER_ID:GNU,Clang>>:-fno-inline>")
+
 function(add_program name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE console_support_start_up project_warnings)
-  target_compile_options(${name} PRIVATE -fno-inline -fno-optimize-sibling-calls)
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  target_link_libraries(${name} PRIVATE console_support::console_support project_warnings)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
 function(add_console_program name)

@@ -1,43 +1,125 @@
 # Packages: `cpack` in a Linux build makes the Debian package of the programs and their manual
-# pages; in the Windows build it makes a .zip of the .exe files and a read-me.
+# pages; in the Windows build it makes a .zip of the .exe files and a read-me. Both hold the
+# programs alone (the install component "programs"), not the library's development files; the
+# Debian package's own files (component "debian") are installed only into the package.
 set(CPACK_PACKAGE_NAME console-support-programs)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "console_support")
-set(CPACK_PACKAGE_CONTACT "console_support maintainers <console-support@localhost>")
+
+# Whoever publishes the packages names themselves here; Debian's packaging tools read the
+# same two variables.
+if(DEFINED ENV{DEBEMAIL})
+  set(default_contact "$ENV{DEBEMAIL}")
+  if(DEFINED ENV{DEBFULLNAME})
+    set(default_contact "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+else()
+  set(default_contact "console_support maintainers <maintainers@console-support.example.org>")
+endif()
+set(CONSOLE_SUPPORT_PACKAGE_CONTACT "${default_contact}" CACHE STRING
+    "The packages' maintainer, as \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL)")
+set(CPACK_PACKAGE_CONTACT "${CONSOLE_SUPPORT_PACKAGE_CONTACT}")
+
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Nine small console and window programs on the console_support runtime")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "polygons, students, word_list, number_copy, array_maxima, letter_census, "
-       "substring_count, console_menu and menu_window: small programs that share one console "
-       "runtime, with its fixed output rules and numbered run-time error reports.")
+       "polygons, students, word_list, number_copy, array_maxima, letter_census,\n"
+       "substring_count, console_menu and menu_window: small programs that share one\n"
+       "console runtime, with its fixed output rules and its numbered run-time error\n"
+       "reports.")
 set(CPACK_STRIP_FILES ON)
 
-set(console_support_manual_pages
+set(console_programs
     polygons students word_list number_copy array_maxima letter_census substring_count
-    console_menu menu_window)
+    console_menu)
+set(console_support_manual_pages ${console_programs})
+if(TARGET menu_window)
+  list(APPEND console_support_manual_pages menu_window)
+endif()
+
+# Debian keeps its documentation compressed, with no name or time stamp in the gzip header.
+function(add_gzipped_file source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND gzip -9 -n -c ${source} > ${output}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt DESTINATION . RENAME README.txt)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};programs;/")
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
+          COMPONENT programs)
+  # The read-me's example report is the one polygons.exe of this build prints, run under Wine.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(readme ${PROJECT_BINARY_DIR}/README.txt)
+    add_custom_command(
+      OUTPUT ${readme}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:polygons>
+              -DTEMPLATE=${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt -DOUTPUT=${readme}
+              -DWINE=${PROJECT_SOURCE_DIR}/tests/windows/wine.sh
+              -DWINEPREFIX=${PROJECT_BINARY_DIR}/readme-wine
+              -P ${PROJECT_SOURCE_DIR}/cmake/WindowsReadme.cmake
+      DEPENDS polygons ${PROJECT_SOURCE_DIR}/packaging/windows-readme.txt
+              ${PROJECT_SOURCE_DIR}/cmake/WindowsReadme.cmake
+      VERBATIM)
+    add_custom_target(windows_readme ALL DEPENDS ${readme})
+    install(FILES ${readme} DESTINATION . COMPONENT programs)
+  else()
+    message(STATUS "The .zip is made without its read-me: its example report needs Wine")
+  endif()
 else()
-  # Debian keeps its manual pages compressed, with no name or time stamp in the gzip header.
   set(gzipped)
   foreach(page IN LISTS console_support_manual_pages)
-    set(source ${PROJECT_SOURCE_DIR}/man/${page}.1)
     set(output ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
-    add_custom_command(
-      OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND gzip -9 -n -c ${source} > ${output}
-      DEPENDS ${source}
-      VERBATIM)
+    add_gzipped_file(${PROJECT_SOURCE_DIR}/man/${page}.1 ${output})
     list(APPEND gzipped ${output})
   endforeach()
-  add_custom_target(manual_pages ALL DEPENDS ${gzipped})
-  install(FILES ${gzipped} DESTINATION share/man/man1)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man ${PROJECT_BINARY_DIR}/debian)
+  install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+
+  # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${license}")
+  set(copyright_holders ${CMAKE_MATCH_1})
+  string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" license_text "${license}")
+  string(REGEX REPLACE "\n+$" "" license_text "${license_text}")
+  string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+  string(REPLACE "\n" "\n " license_text "${license_text}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
+                 ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
+                 ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+  add_gzipped_file(${PROJECT_BINARY_DIR}/debian/changelog
+                   ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+  add_custom_target(package_documents ALL DEPENDS ${gzipped} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+
+  set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
+  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
+          DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+
+  # Static console programs are a choice, explained in the override file.
+  set(static_programs)
+  if(CONSOLE_SUPPORT_STATIC_PROGRAMS)
+    foreach(program IN LISTS console_programs)
+      string(APPEND static_programs
+             "${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/${program}]\n")
+    endforeach()
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides.in
+                 ${PROJECT_BINARY_DIR}/debian/lintian-overrides @ONLY)
+  if(static_programs)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+            RENAME ${CPACK_PACKAGE_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
+  endif()
 
   set(CPACK_GENERATOR DEB)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+      "${PROJECT_BINARY_DIR};${PROJECT_NAME};programs;/"
+      "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   # The console programs are linked statically in the release build and need nothing; the

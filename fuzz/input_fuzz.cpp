@@ -188,8 +188,15 @@ struct Model {
   }
 };
 
+// An LF that follows a CR line end at the end of a refill is consumed by the next refill; the
+// model, which sees the whole text, consumes it with the CR.
 std::size_t consumed(const memory_file::Input& input) {
-  return input.source.next - (input.file->end - input.file->position);
+  std::size_t count = input.source.next - (input.file->end - input.file->position);
+  if (input.file->line_end_awaits_lf && count < input.source.bytes.size() &&
+      input.source.bytes[count] == '\n') {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace

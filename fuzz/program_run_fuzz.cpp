@@ -1,22 +1,12 @@
 // A console program's whole run over arbitrary standard input (and, for number_copy, an
 // arbitrary file "f"). Each input starts the real executable, built with the sanitizers, as a
-// child process in a working folder of its own. The run must end within two seconds, by an
-// exit code the program may give, with a well-formed report for a run-time error, and with
-// nothing on standard error (where a sanitizer would report).
-//
-// word_list's chain search scans the whole list once per word and again for every letter the
-// search advances through, so its time grows with the square of the word count (and up to 150
-// scans per word): counts above 500 are not run, or the deadline would measure that and
-// nothing else.
+// child process in a working folder of its own, through the tests' runner. The run must end
+// within two seconds, by an exit code the program may give, with a well-formed report for a
+// run-time error (the tests' checker), and with nothing on standard error (where a sanitizer
+// would report).
 //
 // The program runs in another process, so its coverage does not reach the fuzzer: the inputs
 // are mutations of the seed corpus, not steered by the program's branches.
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,15 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "number_conversion.hpp"
+#include "process.hpp"
+#include "run_time_report.hpp"
 
 namespace {
 
@@ -52,138 +41,47 @@ std::set<int> allowed_exit_codes() {
 
 fs::path working_folder;
 
-struct Outcome {
-  std::string output;
-  std::string errors;
-  int status = 0;
-  bool timed_out = false;
-};
-
-[[noreturn]] void fail(const char* what, const Outcome& outcome) {
-  std::fprintf(stderr, "%s: %s (status %d)\n--- standard output:\n%s\n--- standard error:\n%s\n",
-               PROGRAM_NAME, what, outcome.status, outcome.output.c_str(), outcome.errors.c_str());
+[[noreturn]] void fail(const std::string& what, const harness::Outcome& outcome) {
+  std::fprintf(stderr, "%s: %s (%s)\n--- standard output:\n%s\n--- standard error:\n%s\n",
+               PROGRAM_NAME, what.c_str(), outcome.description().c_str(), outcome.output.c_str(),
+               outcome.errors.c_str());
   std::abort();
 }
 
-Outcome run(const std::string& input) {
-  int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-    std::perror("pipe");
-    std::abort();
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    if (::chdir(working_folder.c_str()) != 0) ::_exit(126);
-    ::signal(SIGPIPE, SIG_DFL);
-    // Exit codes of their own, so that a sanitizer's end cannot pass for the program's.
-    ::setenv("ASAN_OPTIONS", "exitcode=86:detect_leaks=1", 1);
-    ::setenv("UBSAN_OPTIONS", "exitcode=87:halt_on_error=1:print_stacktrace=1", 1);
-    ::execl(PROGRAM_PATH, PROGRAM_PATH, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
-
-  Outcome outcome;
-  std::size_t fed = 0;
-  int input_fd = in[1];
-  if (input.empty()) {
-    ::close(input_fd);
-    input_fd = -1;
-  }
-  int output_fd = out[0], error_fd = err[0];
-  const auto end_time = std::chrono::steady_clock::now() + deadline;
-  char chunk[65536];
-  while (output_fd >= 0 || error_fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end_time - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      outcome.timed_out = true;
-      ::kill(child, SIGKILL);
-      break;
-    }
-    pollfd fds[3] = {{output_fd, POLLIN, 0}, {error_fd, POLLIN, 0}, {input_fd, POLLOUT, 0}};
-    if (::poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
-    if (input_fd >= 0 && fds[2].revents != 0) {
-      const ssize_t count = ::write(input_fd, input.data() + fed, input.size() - fed);
-      if (count > 0) fed += static_cast<std::size_t>(count);
-      if ((count < 0 && errno != EAGAIN) || fed == input.size()) {
-        ::close(input_fd);
-        input_fd = -1;
-      }
-    }
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? output_fd : error_fd;
-      if (fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t count = ::read(fd, chunk, sizeof chunk);
-      if (count <= 0) {
-        ::close(fd);
-        fd = -1;
-      } else {
-        (i == 0 ? outcome.output : outcome.errors).append(chunk, static_cast<std::size_t>(count));
-      }
-    }
-  }
-  for (int fd : {input_fd, output_fd, error_fd}) {
-    if (fd >= 0) ::close(fd);
-  }
-  ::waitpid(child, &outcome.status, 0);
-  return outcome;
+harness::Outcome run(const std::string& input) {
+  harness::Command command{{PROGRAM_PATH}};
+  command.folder = working_folder;
+  command.errors = harness::Stream::pipe();
+  // Exit codes of their own, so that a sanitizer's end cannot pass for the program's.
+  command.environment = {{"ASAN_OPTIONS", "exitcode=86:detect_leaks=1"},
+                         {"UBSAN_OPTIONS", "exitcode=87:halt_on_error=1:print_stacktrace=1"}};
+  return harness::run(command, input, deadline);
 }
 
-void check(const Outcome& outcome) {
+void check(const harness::Outcome& outcome) {
   if (outcome.timed_out) fail("did not end within two seconds", outcome);
   if (!outcome.errors.empty()) fail("wrote to standard error", outcome);
-  if (WIFSIGNALED(outcome.status)) fail("ended by a signal", outcome);
-  const int code = WEXITSTATUS(outcome.status);
+  if (!outcome.exit_code) fail("ended by a signal", outcome);
+  const int code = *outcome.exit_code;
   if (allowed_exit_codes().count(code) == 0) fail("exit code not allowed", outcome);
   if (code == 0 || (program_name == "word_list" && code == 1)) return;
-  // The report ends the output: its line, the location line, at least the main routine's
-  // return into the start-up, and an empty line.
-  static const std::regex report(
-      "Runtime error ([0-9]+) at 0x[0-9A-F]{8}\r\n(  0x[0-9A-F]{8}\r\n){2,}\r\n");
-  const std::size_t start = outcome.output.rfind("Runtime error ");
-  std::smatch found;
-  if (start == std::string::npos ||
-      !std::regex_match(outcome.output.cbegin() + static_cast<std::ptrdiff_t>(start),
-                        outcome.output.cend(), found, report)) {
-    fail("no well-formed report", outcome);
-  }
-  if (std::stoi(found[1]) != code) fail("report number differs from exit code", outcome);
-}
-
-// The word count that word_list would read: the first token, its low 16 bits.
-int typed_word_count(std::string_view input) {
-  const std::size_t start = input.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return 0;
-  const std::string_view token = input.substr(
-      start, std::min<std::size_t>(255, input.find_first_of(" \t\r\n", start) - start));
-  const auto value = console_support::convert_integer(token);
-  return value ? static_cast<std::int16_t>(*value) : 0;
+  const std::string problem = harness::report_problem(outcome.output, code);
+  if (!problem.empty()) fail(problem, outcome);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (fs::temp_directory_path() / "program-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  working_folder = pattern;
+  working_folder = harness::new_folder("program-fuzz");
   std::atexit([] {
     std::error_code ignored;
     fs::remove_all(working_folder, ignored);
   });
-  ::signal(SIGPIPE, SIG_IGN);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
-  if (program_name == "word_list" && typed_word_count(input) > 500) return -1;
   if (program_name == "number_copy") {
     // The file first, then standard input.
     FuzzedDataProvider provider(data, size);

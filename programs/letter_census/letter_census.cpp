@@ -16,16 +16,8 @@ std::array<char, 26 + 1> upper_letters{}, lower_letters{};
 BoundedString<50> sentence;
 CharacterSet present;
 std::int16_t step_no = 0;
-
-CharacterSet one_member(char character) {
-  CharacterSet member;
-  member.set(static_cast<unsigned char>(character));
-  return member;
-}
-
-bool in_set(char character, const CharacterSet& set) {
-  return set.test(static_cast<unsigned char>(character));
-}
+// The length of the sentence, taken once before the loop over its characters.
+std::int16_t length = 0;
 
 }  // namespace
 
@@ -38,16 +30,18 @@ void main_program() {
   write(standard_output, "Input your sentence: ");
   read_line(standard_input, sentence);
   present.reset();
-  const auto length = static_cast<std::int16_t>(sentence.length());
-  for (step_no = 1; step_no <= length; ++step_no)
-    present |= one_member(sentence.character(step_no));
+  length = static_cast<std::int16_t>(sentence.length());
+  // Each character joins the set as a one-member set of its code.
+  for (step_no = 1; step_no <= length; ++step_no) {
+    present |= CharacterSet().set(static_cast<unsigned char>(sentence.character(step_no)));
+  }
   write_line(standard_output);
   for (step_no = 1; step_no <= 26; ++step_no) {
-    if (in_set(upper_letters[step_no], present)) {
+    if (present.test(static_cast<unsigned char>(upper_letters[step_no]))) {
       write_line(standard_output, "There is a letter ", upper_letters[step_no],
                  " in an input sentence.");
     }
-    if (in_set(lower_letters[step_no], present)) {
+    if (present.test(static_cast<unsigned char>(lower_letters[step_no]))) {
       write_line(standard_output, "There is a letter ", lower_letters[step_no],
                  " in an input sentence.");
     }

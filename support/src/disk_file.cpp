@@ -17,14 +17,16 @@ void open_file(TextFile& file, FileMode mode) {
     close_file(file);
     if (io_result != 0) return;
   }
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   file.transfer = nullptr;
+  // A disk file's bytes reach the disk when the buffer is full and at the close; a device
+  // (a terminal, /dev/full) gets them at the end of every statement, as the console does.
   if (file.name.empty()) {
     file.handle =
         platform::standard_handle(mode == FileMode::input ? platform::StandardStream::input
                                                           : platform::StandardStream::output);
     file.standard_handle = true;
+    file.interactive = platform::is_character_device(file.handle);
   } else {
     std::array<char, 256> name{};
     const auto text = file.name.view();
@@ -37,11 +39,9 @@ void open_file(TextFile& file, FileMode mode) {
     }
     file.handle = opened.handle;
     file.standard_handle = false;
+    file.interactive = opened.character_device;
   }
   file.mode = mode;
-  // A disk file's bytes reach the disk when the buffer is full and at the close; a device
-  // (a terminal, /dev/full) gets them at the end of every statement, as the console does.
-  file.interactive = platform::is_character_device(file.handle);
 }
 
 // The next byte for the two end tests, or -1 when the test is true without looking.
@@ -56,8 +56,7 @@ void assign_file(TextFile& file, std::string_view name) {
   file.name = name;
   file.mode = FileMode::closed;
   file.handle = no_handle;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   file.interactive = false;
   file.standard_handle = false;
   file.transfer = nullptr;
@@ -84,16 +83,15 @@ void close_file(TextFile& file) {
   }
   file.mode = FileMode::closed;
   file.handle = no_handle;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
 }
 
-bool at_end_of_file(TextFile& file) {
+bool detail::at_end_of_file(TextFile& file) {
   const int byte = next_byte(file);
   return byte < 0 || byte == end_of_file_mark;
 }
 
-bool at_end_of_line(TextFile& file) {
+bool detail::at_end_of_line(TextFile& file) {
   const int byte = next_byte(file);
   return byte < 0 || byte == '\r' || byte == '\n';
 }

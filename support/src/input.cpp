@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "fpu.hpp"
 #include "input_buffer.hpp"
 #include "number_conversion.hpp"
+#include "usual_token.hpp"
 
 namespace console_support {
 
@@ -37,63 +37,6 @@ void pass_blanks(TextFile& file) {
     file.position = position;
     if (position < end || !refill(file)) return;
   }
-}
-
-// The common token, a short decimal number that ends inside the buffer, converted as it is
-// scanned; nothing (and nothing consumed) for every other token, which takes the general way.
-std::optional<std::int32_t> short_decimal(TextFile& file) {
-  const char* bytes = file.buffer.data();
-  std::size_t position = file.position;
-  const std::size_t end = file.end;
-  const bool negative = position < end && bytes[position] == '-';
-  if (position < end && (bytes[position] == '-' || bytes[position] == '+')) ++position;
-  const std::size_t first = position;
-  std::uint64_t magnitude = 0;
-  for (unsigned digit; position < end && position - first < 10 &&
-                       (digit = static_cast<unsigned char>(bytes[position]) - '0') < 10;
-       ++position) {
-    magnitude = magnitude * 10 + digit;
-  }
-  if (position == first || position == end || !is_blank(bytes[position]) ||
-      magnitude > (negative ? 2147483648u : 2147483647u)) {
-    return std::nullopt;
-  }
-  file.position = position;
-  const auto pattern = static_cast<std::uint32_t>(magnitude);
-  return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
-}
-
-// The common real, such as 12.75: at most 19 digits, a point, no exponent, ending inside the
-// buffer; converted as it is scanned, to the value the general conversion gives. Nothing (and
-// nothing consumed) for every other token.
-std::optional<long double> short_real(TextFile& file) {
-  const char* bytes = file.buffer.data();
-  std::size_t position = file.position;
-  const std::size_t end = file.end;
-  const bool negative = position < end && bytes[position] == '-';
-  if (position < end && (bytes[position] == '-' || bytes[position] == '+')) ++position;
-  std::uint64_t digits = 0;
-  unsigned count = 0;
-  unsigned decimals = 0;
-  bool point = false;
-  for (; position < end; ++position) {
-    const unsigned digit = static_cast<unsigned char>(bytes[position]) - '0';
-    if (digit < 10) {
-      digits = digits * 10 + digit;
-      ++count;
-      decimals += point;
-    } else if (bytes[position] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (count == 0 || count > 19 || position == end || !is_blank(bytes[position])) {
-    return std::nullopt;
-  }
-  file.position = position;
-  const long double value = decimal_value(digits, decimals);
-  return negative ? -value : value;
 }
 
 // A token lies in the buffer when it ends there; only one that runs across a refill is copied.
@@ -127,54 +70,51 @@ void read_token(TextFile& file, Token& token) {
 
 }  // namespace
 
-std::int32_t read_integer(TextFile& file) {
+// The general ways, out of line: the usual token then costs a call that saves no registers and
+// reserves no room for a token copy.
+namespace {
+
+[[gnu::noinline]] std::int32_t read_integer_token(TextFile& file) {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  if (const auto value = short_decimal(file)) return *value;
+  std::int32_t value;
+  const char* after;
+  if (usual_token::integer(file, value, after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
+    return value;
+  }
   Token token;
   read_token(file, token);
   if (io_result != 0) return 0;
-  const auto value = convert_integer(token.text);
-  if (!value) {
+  const auto converted = convert_integer(token.text);
+  if (!converted) {
     io_result = 106;
     return 0;
   }
-  return *value;
+  return *converted;
 }
 
-double read_real(TextFile& file) {
-  if (!ready_for_input(file)) return 0.0;
+[[gnu::noinline]] long double read_real_token(TextFile& file) {
+  if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  auto value = short_real(file);
-  if (!value) {
-    Token token;
-    read_token(file, token);
-    if (io_result != 0) return 0.0;
-    value = convert_real(token.text);
+  long double value;
+  const char* after;
+  if (usual_token::real(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
+    return value;
   }
-  if (!value) {
+  Token token;
+  read_token(file, token);
+  if (io_result != 0) return 0;
+  const auto converted = convert_real(token.text);
+  if (!converted) {
     io_result = 106;
-    return 0.0;
+    return 0;
   }
-  // Beyond the double range the store traps as an overflow; the wait makes it trap here.
-  const auto stored = static_cast<double>(*value);
-  fpu::raise_pending();
-  return stored;
+  return *converted;
 }
 
-BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
-  BoundedString<255> text;
-  if (!ready_for_input(file)) return text;
-  int byte = peek_byte(file);
-  while (text.length() < max_length && byte >= 0 && !is_line_end(byte)) {
-    text.append(static_cast<char>(byte));
-    ++file.position;
-    byte = peek_byte(file);
-  }
-  return text;
-}
-
-void read_line_end(TextFile& file) {
+[[gnu::noinline]] void read_to_line_end(TextFile& file) {
   if (!ready_for_input(file)) return;
   for (;;) {
     std::size_t position = file.position;
@@ -185,7 +125,102 @@ void read_line_end(TextFile& file) {
     if (!refill(file)) return;
   }
   const char line_end = file.buffer[file.position++];
-  if (line_end == '\r' && peek_byte(file) == '\n') ++file.position;
+  if (line_end != '\r') return;
+  // The CR ends the line at once; an LF after it is consumed with it, now or at the next refill.
+  if (file.position == file.end) {
+    file.line_end_awaits_lf = true;
+  } else if (file.buffer[file.position] == '\n') {
+    ++file.position;
+  }
+}
+
+// Nothing pending and the file open for input, tested without setting a code.
+[[gnu::always_inline]] inline bool plainly_ready(const TextFile& file) {
+  return io_result == 0 && file.mode == FileMode::input;
+}
+
+}  // namespace
+
+std::int32_t read_integer(TextFile& file) {
+  std::int32_t value;
+  const char* after;
+  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
+    return value;
+  }
+  return read_integer_token(file);
+}
+
+long double read_real(TextFile& file) {
+  long double value;
+  const char* after;
+  if (plainly_ready(file) && usual_token::real(file, value, after) && is_blank(*after)) {
+    file.position = static_cast<std::size_t>(after - file.buffer.data());
+    return value;
+  }
+  return read_real_token(file);
+}
+
+namespace {
+
+[[gnu::noinline]] std::int32_t read_integer_then_line_end(TextFile& file) {
+  const std::int32_t value = read_integer(file);
+  read_line_end(file);
+  return value;
+}
+
+}  // namespace
+
+std::int32_t read_integer_line(TextFile& file) {
+  // The line end right after the number, with the LF after a CR when that has been received
+  // too: the read position moves once. Anything else takes the two calls.
+  std::int32_t value;
+  const char* after;
+  if (plainly_ready(file) && usual_token::integer_by_digits(file, value, after)) {
+    const std::size_t line_end = static_cast<std::size_t>(after - file.buffer.data());
+    if (*after == '\n') {
+      file.position = line_end + 1;
+      return value;
+    }
+    if (*after == '\r' && line_end + 1 < file.end) {
+      file.position = line_end + (after[1] == '\n' ? 2 : 1);
+      return value;
+    }
+  }
+  return read_integer_then_line_end(file);
+}
+
+BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
+  BoundedString<255> text;
+  if (!ready_for_input(file)) return text;
+  max_length = std::min(max_length, text.max_length);
+  // Once max_length characters are taken nothing more is looked at: a refill here would wait
+  // at a terminal for a line that the statement does not need.
+  while (text.length() < max_length && (file.position < file.end || refill(file))) {
+    const char* bytes = file.buffer.data() + file.position;
+    const std::size_t available = std::min(file.end - file.position, max_length - text.length());
+    std::size_t taken = 0;
+    while (taken < available && !is_line_end(bytes[taken])) text.append(bytes[taken++]);
+    file.position += taken;
+    if (taken < available) break;
+  }
+  return text;
+}
+
+void read_line_end(TextFile& file) {
+  // The usual case: the line end is next, and an LF after a CR has been received too.
+  if (plainly_ready(file) && file.end - file.position >= 2) {
+    const char* const next = file.buffer.data() + file.position;
+    if (*next == '\n' || (*next == '\r' && next[1] != '\n')) {
+      file.position += 1;
+      return;
+    }
+    if (*next == '\r') {
+      file.position += 2;
+      return;
+    }
+  }
+  read_to_line_end(file);
 }
 
 void end_read(TextFile& file) {

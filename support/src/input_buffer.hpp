@@ -12,8 +12,9 @@ inline bool ready_for_input(TextFile& file) {
   return false;
 }
 
-// Reads the next bytes into the empty buffer; false at the end of input or when the read failed
-// (which sets io_result).
+// Reads the next bytes into the empty buffer, passing over an LF that completes the line end of
+// the last one; false at the end of input (then and from then on, without reading again) or
+// when the read failed (which sets io_result).
 bool refill(TextFile& file);
 
 // The next byte without consuming it, refilling the buffer when it has run out; -1 at the end

@@ -21,20 +21,8 @@ bool is_decimal(char character) {
   return character >= '0' && character <= '9';
 }
 
-// Up to 10^27 the powers are exact in extended precision, so a table gives the same values.
-constexpr unsigned exact_powers = 28;
-constexpr auto small_powers = [] {
-  std::array<long double, exact_powers> powers{};
-  long double power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // 10^count, formed from 1 by repeated multiplication by ten.
-long double power_of_ten(unsigned count) {
+long double power_of_ten(unsigned count) noexcept {
   if (count < exact_powers) return small_powers[count];
   long double power = small_powers[exact_powers - 1];
   for (unsigned i = exact_powers - 1; i < count; ++i) power *= 10;
@@ -105,11 +93,6 @@ std::optional<std::int32_t> convert_integer(std::string_view token) {
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
-long double decimal_value(std::uint64_t digits, unsigned decimals) {
-  const auto value = static_cast<long double>(digits);
-  return decimals == 0 ? value : value / small_powers[decimals];
-}
-
 std::optional<long double> convert_real(std::string_view token) {
   std::size_t i = 0;
   const bool negative = i < token.size() && token[i] == '-';
@@ -144,10 +127,12 @@ std::optional<long double> convert_real(std::string_view token) {
   if (decimals != 0) value /= power_of_ten(decimals);
   // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing.
   if (exponent != 0) {
-    const long double scale = power_of_ten(exponent);
-    fpu::raise_pending();
-    value = exponent_negative ? value / scale : value * scale;
-    fpu::raise_pending();
+    // An overflow here (a power or a product beyond the extended range) is the statement's: the
+    // largest extended value, which no double holds, makes the statement's store raise it. A
+    // power beyond the range stands as that value too, so that 0 times it is no invalid 0 * inf.
+    const fpu::OverflowMasked masked;
+    const long double scale = masked.result(power_of_ten(masked.operand(exponent)));
+    value = masked.result(exponent_negative ? value / scale : value * scale);
   }
   return negative ? -value : value;
 }

@@ -66,11 +66,79 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
 constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
-// "00" to "99": two digits per division.
+// "00" to "99".
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// Eight decimal digits of a value below 10^8 as the bytes of a word, the first digit in its
+// lowest byte: split into halves, quarters and single digits in lanes of one word, with no
+// division and no loop.
+static_assert(std::endian::native == std::endian::little);
+
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
+  const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  // v / 100 is (v * 5243) >> 19 for v below 43699.
+  const std::uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000'007F'0000'007F;
+  const std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  // v / 10 is (v * 103) >> 10 for v below 179.
+  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F'000F'000F'000F;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x3030'3030'3030'3030;
+}
+
+// Five decimal digits of a value below 10^5 the same way, the last four in the lanes of a
+// 32-bit word: the 16-bit values of the programs, with no 64-bit constant.
+[[gnu::always_inline]] inline std::uint64_t five_digits(std::uint32_t value) {
+  const std::uint32_t first = value / 10000;
+  const std::uint32_t rest = value - first * 10000;
+  // v / 100 is (v * 5243) >> 19 for v below 43699, v / 10 is (v * 103) >> 10 for v below 179.
+  const std::uint32_t hundreds = (rest * 5243) >> 19;
+  const std::uint32_t halves = hundreds | ((rest - hundreds * 100) << 16);
+  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F'000F;
+  const std::uint32_t four = (tens | ((halves - tens * 10) << 8)) + 0x3030'3030;
+  return ('0' + first) | (std::uint64_t{four} << 8);
+}
+
+// The `count` digits of a magnitude at `out`, and up to 8 bytes of no meaning after them.
+[[gnu::always_inline]] inline void put_integer_digits(std::uint32_t magnitude, std::size_t count,
+                                                      char* out) {
+  std::uint64_t word = 0;
+  if (magnitude < 100'000) {
+    word = five_digits(magnitude) >> (8 * (5 - count));
+  } else if (magnitude < 100'000'000) {
+    word = eight_digits(magnitude) >> (8 * (8 - count));
+  } else {
+    const std::uint32_t top = magnitude / 100'000'000;
+    if (top >= 10) {
+      std::memcpy(out, digit_pairs + 2 * top, 2);
+      out += 2;
+    } else {
+      *out++ = static_cast<char>('0' + top);
+    }
+    word = eight_digits(magnitude % 100'000'000);
+  }
+  std::memcpy(out, &word, 8);
+}
+
+// Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
+// the low bit set gives 0 its one digit and changes no other number's count.
+[[gnu::always_inline]] inline std::size_t digit_count(std::uint32_t magnitude) {
+  const std::uint32_t odd = magnitude | 1;
+  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
+  return estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
+}
+
+// An integer through a text of its own and the field rule.
+[[gnu::noinline]] void write_integer_field(TextFile& file, std::int32_t value, std::int32_t width) {
+  char text[24];
+  const bool negative = value < 0;
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  const std::size_t digits = digit_count(magnitude);
+  text[0] = '-';
+  put_integer_digits(magnitude, digits, text + (negative ? 1 : 0));
+  put_field(file, text, (negative ? 1 : 0) + digits, width);
+}
 
 }  // namespace
 
@@ -84,41 +152,47 @@ void write_char(TextFile& file, char character, std::int32_t width) {
   put_field(file, &character, 1, width);
 }
 
-void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
-  if (!ready_for_output(file)) return;
+// The digits of `value` at the end of the buffer, which has room for 24 bytes more: how many.
+[[gnu::always_inline]] inline std::size_t put_integer(TextFile& file, std::int32_t value) {
   const bool negative = value < 0;
   // Unsigned, so that -2147483648 has a magnitude too.
-  std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  // Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
-  // the low bit set gives 0 its one digit and changes no other number's count.
-  const std::uint32_t odd = magnitude | 1;
-  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
-  const std::size_t length =
-      (negative ? 1 : 0) + estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  const std::size_t digits = digit_count(magnitude);
+  char* const p = file.buffer.data() + file.end;
+  *p = '-';
+  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+  return (negative ? 1 : 0) + digits;
+}
 
-  // The digits go straight into the buffer when they fit and need no blanks in front; else
-  // through a text of their own and the field rule.
-  char text[11];
-  const bool direct = width <= static_cast<std::int32_t>(length) && length <= room(file);
-  char* const start = direct ? file.buffer.data() + file.end : text;
-  char* p = start + length;
-  while (magnitude >= 100) {
-    p -= 2;
-    std::memcpy(p, digit_pairs + 2 * (magnitude % 100), 2);
-    magnitude /= 100;
+void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
+  if (!ready_for_output(file)) return;
+  // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
+  // field rule, out of line, so that the usual case saves no registers. The digits go in words,
+  // whose bytes beyond the number later writes overwrite.
+  if (width > 1 || room(file) < 24) return write_integer_field(file, value, width);
+  file.end += put_integer(file, value);
+}
+
+namespace {
+
+[[gnu::noinline]] void write_integer_then_line_end(TextFile& file, std::int32_t value) {
+  write_integer(file, value, 0);
+  write_line_end(file);
+}
+
+}  // namespace
+
+void write_integer_line(TextFile& file, std::int32_t value) {
+  if (io_result == 0 && file.mode == FileMode::output && room(file) >= 26) {
+    const std::size_t length = put_integer(file, value);
+    char* const after = file.buffer.data() + file.end + length;
+    after[0] = '\r';
+    after[1] = '\n';
+    file.end += length + 2;
+    if (file.interactive) hand_over(file);
+    return;
   }
-  if (magnitude >= 10) {
-    p -= 2;
-    std::memcpy(p, digit_pairs + 2 * magnitude, 2);
-  } else {
-    *--p = static_cast<char>('0' + magnitude);
-  }
-  if (negative) *--p = '-';
-  if (direct) {
-    file.end += length;
-  } else {
-    put_field(file, text, length, width);
-  }
+  write_integer_then_line_end(file, value);
 }
 
 void write_real(TextFile& file, double value, std::int32_t width, std::int32_t decimals) {

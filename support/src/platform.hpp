@@ -31,6 +31,7 @@ enum class Access { read, write };
 struct OpenResult {
   Handle handle = no_handle;
   std::uint16_t error = 0;
+  bool character_device = false;  // what is_character_device would say of the handle
 };
 OpenResult open_file(const char* name, Access access);
 // 0, or the I/O result code of a failed close.
@@ -42,7 +43,7 @@ std::uint32_t tick_count();
 // The executable's load base, from which code locations are counted.
 std::uintptr_t module_base();
 int start_up_show_state();  // the show state of the process's start-up record
-void* module_instance();  // the handle of the program's own executable
+void* module_instance();    // the handle of the program's own executable
 
 [[noreturn]] void exit_process(std::uint16_t code);
 

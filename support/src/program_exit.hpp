@@ -17,7 +17,4 @@ namespace console_support {
 // than by an exception that nothing catches and an abort that skips the exit's clean-up.
 [[noreturn]] void memory_exhausted();
 
-// Whether the report channel is a character device (fewer stack lines are listed there).
-void set_report_channel_is_device(bool is_device);
-
 }  // namespace console_support

@@ -11,8 +11,6 @@ namespace console_support {
 
 namespace {
 
-bool report_to_device = false;
-
 void write_hex8(TextFile& file, std::uint32_t value) {
   char digits[8];
   for (int i = 7; i >= 0; --i, value >>= 4) digits[i] = "0123456789ABCDEF"[value & 0xF];
@@ -33,17 +31,12 @@ void flush_standard_files() {
 
 }  // namespace
 
-void set_report_channel_is_device(bool is_device) {
-  report_to_device = is_device;
-}
-
 std::uint32_t code_location(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
                                     platform::module_base());
 }
 
-void io_check() {
-  if (io_result == 0) return;
+void io_check_failed() {
   const std::uint16_t code = io_result;
   io_result = 0;
   const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));
@@ -68,9 +61,13 @@ void fail(std::uint16_t code, std::uint32_t location, const void* routine, const
   write_line_end(channel);
   write_location_line(channel, location);
 
+  // Fewer stack lines on a terminal. Asked only now: a run that ends without a report should
+  // not pay for the system call.
+  const bool to_device =
+      channel.transfer == nullptr && platform::is_character_device(channel.handle);
   const void* returns[257];
   const std::size_t count =
-      stack_walk::return_addresses(routine, floor, returns, report_to_device ? 9 : 257);
+      stack_walk::return_addresses(routine, floor, returns, to_device ? 9 : 257);
   for (std::size_t i = 0; i < count; ++i) write_location_line(channel, code_location(returns[i]));
   write_line_end(channel);
   io_result = 0;

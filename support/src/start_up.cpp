@@ -18,8 +18,7 @@ void bind(TextFile& file, platform::StandardStream stream, FileMode mode) {
   file.mode = mode;
   file.handle = platform::standard_handle(stream);
   file.standard_handle = true;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   // Console text reaches its handle at the end of every statement, also when redirected.
   file.interactive = true;
 }
@@ -29,7 +28,6 @@ void open_console_files() {
   bind(standard_output, platform::StandardStream::output, FileMode::output);
   bind(report_output, platform::StandardStream::output, FileMode::output);
   bind(standard_error, platform::StandardStream::error, FileMode::output);
-  set_report_channel_is_device(platform::is_character_device(report_output.handle));
 }
 
 void on_processor_exception(std::uint16_t error, const void* instruction, const void* frame,
@@ -49,6 +47,10 @@ void on_processor_exception(std::uint16_t error, const void* instruction, const 
 }  // namespace
 
 }  // namespace console_support
+
+// The link of every program checks for this symbol (start_up_required.ld): it is missing when a
+// program defines main itself, which leaves the start-up out.
+extern "C" const char console_support_start_up = 1;
 
 int main() {
   using namespace console_support;

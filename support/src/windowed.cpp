@@ -66,8 +66,7 @@ void open_collector(TextFile& file, const Transfer& transfer) {
   file.mode = FileMode::output;
   file.handle = no_handle;
   file.standard_handle = true;
-  file.position = 0;
-  file.end = 0;
+  empty_buffer(file);
   file.interactive = true;
   file.transfer = &transfer;
 }

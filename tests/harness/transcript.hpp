@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "process.hpp"
 
 namespace transcript {
 
@@ -77,15 +80,13 @@ class Session {
                     std::chrono::milliseconds deadline = std::chrono::seconds(10));
   void send(const std::string& text);
   void close_input();
-  // Reads the rest of the output and returns the exit code (128 + signal when signalled).
+  // Reads the rest of the output and returns the exit code (128 + signal when signalled); a
+  // program that has not ended within a minute is killed.
   int wait();
-  const std::string& output() const { return output_; }
+  const std::string& output() const { return child_->output(); }
 
  private:
-  int child_ = -1;
-  int input_ = -1;
-  int output_fd_ = -1;
-  std::string output_;
+  std::unique_ptr<harness::Child> child_;
 };
 
 // Test output names a case by its name rather than by its bytes.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Starts a program with standard input and output set up as a test needs, and waits for it with
-// a deadline.
+// a deadline: the reliability tests' view of the harness's runner (process.hpp).
 
 #include <sys/resource.h>
 

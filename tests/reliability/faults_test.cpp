@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,10 +14,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child.hpp"
+#include "process.hpp"
+#include "test_name.hpp"
 
 namespace {
 
@@ -215,6 +216,17 @@ TEST(AllocationFails, WordListEndsWithOutOfMemoryAtEveryRecord) {
 // A program that waits in a read or a write while SIGUSR1 arrives (given a handler by the
 // preloaded library, as a program that handles signals would have) carries on as if nothing
 // had happened.
+// Whether process `pid` waits in system call `call` on `descriptor` now.
+bool waits_in(pid_t pid, long call, int descriptor) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string first;
+  in >> number >> first;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "0x%x", descriptor);
+  return number == call && first == expected;
+}
+
 struct Interruption {
   std::string name;
   Dialogue dialogue;
@@ -241,57 +253,45 @@ TEST_P(Interrupted, CallIsResumedNotReported) {
   ASSERT_EQ(expected.exit_code, 0);
 
   const std::string count_file = reference.folder + "/interrupts";
-  int in[2], out[2];
-  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  harness::Command command{{reference.program}};
+  command.folder = reference.folder;
+  command.environment = {{"LD_PRELOAD", INTERRUPT_CALLS}, {"INTERRUPT_COUNT", count_file}};
   // The smallest pipe, so that the program's writes wait for the reader.
-  ::fcntl(out[1], F_SETPIPE_SZ, 4096);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    if (::chdir(reference.folder.c_str()) != 0) ::_exit(126);
-    ::setenv("LD_PRELOAD", INTERRUPT_CALLS, 1);
-    ::setenv("INTERRUPT_COUNT", count_file.c_str(), 1);
-    ::execl(reference.program.c_str(), reference.program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  const auto signal_a_while = [&] {
+  command.output_pipe_size = 4096;
+  command.name = harness::test_name(param.name);
+  harness::Child child(command);
+  ASSERT_TRUE(child.started()) << child.failure();
+  // SIGUSR1, each time once the program waits in the call again.
+  const auto interrupt = [&](long call, int descriptor) {
     for (int i = 0; i < 20; ++i) {
-      std::this_thread::sleep_for(10ms);
-      ::kill(child, SIGUSR1);
+      if (!harness::poll_for([&] { return waits_in(child.pid(), call, descriptor); }, 10s, 1ms)) {
+        return false;
+      }
+      child.signal(SIGUSR1);
     }
+    return true;
   };
   if (param.in_write) {
     // All answers at once; the output is left unread while the signals come.
-    ASSERT_EQ(::write(in[1], reference.input.data(), reference.input.size()),
-              static_cast<ssize_t>(reference.input.size()));
-    std::this_thread::sleep_for(200ms);
-    signal_a_while();
+    ASSERT_TRUE(child.send(reference.input));
+    ASSERT_TRUE(interrupt(SYS_write, STDOUT_FILENO)) << "the program never waited in a write";
   } else {
-    // Each answer after the program has waited a while for it.
+    // Each answer once the program waits for it.
     for (char c : reference.input) {
-      if (c == '\n') signal_a_while();
-      ASSERT_EQ(::write(in[1], &c, 1), 1);
+      if (c == '\n') {
+        ASSERT_TRUE(interrupt(SYS_read, STDIN_FILENO)) << "the program never waited in a read";
+      }
+      ASSERT_TRUE(child.send(std::string(1, c)));
     }
   }
-  ::close(in[1]);
-  std::string output;
-  char chunk[4096];
-  for (ssize_t count; (count = ::read(out[0], chunk, sizeof chunk)) > 0;) {
-    output.append(chunk, static_cast<std::size_t>(count));
-  }
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(output, expected.output);
+  const harness::Outcome outcome = child.wait(60s);
+  ASSERT_FALSE(outcome.timed_out);
+  ASSERT_TRUE(outcome.exit_code.has_value()) << outcome.description();
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.output, expected.output);
   unsigned long reads = 0, writes = 0;
   ASSERT_EQ(std::sscanf(read_text(count_file).c_str(), "reads %lu writes %lu", &reads, &writes), 2);
-  // Otherwise the signals came at the wrong moments and the test proved nothing.
+  // Each signal came while the call waited: it was interrupted.
   EXPECT_GT(param.in_write ? writes : reads, 0u);
 }
 

@@ -1,10 +1,6 @@
 // Memory: no leaks or memory errors under valgrind, and a line of 1 GiB read in a few MiB.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +9,10 @@
 #include <vector>
 
 #include "child.hpp"
+#include "menu_screen.hpp"
+#include "process.hpp"
 #include "terminal_session.hpp"
+#include "test_name.hpp"
 
 #ifndef SHIMS_UNAVAILABLE
 
@@ -67,11 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Through a submenu and back, then "Quit", which releases the menu's entries.
 TEST(NoLeaks, ConsoleMenuUnderMemcheck) {
+  using namespace harness::menu;
   reliability::TerminalSession session(CONSOLE_MENU, {}, memcheck);
-  for (const std::string key : {"\x1b[B", "\r", "\x1b[B", "\r", "\x1b", "\x1b[F", "\r"}) {
-    ASSERT_TRUE(session.await_quiet(60s, 1500ms)) << session.output();
-    session.type(key);
-  }
+  const Showing slowly{light_grey_on_black, 60s};
+  expect_menu(session.terminal(), main_entries, 1, slowly);
+  walk(session.terminal(),
+       {{down, &main_entries, 2},
+        {enter, &edit_entries, 1},
+        {down, &edit_entries, 2},
+        {enter, &edit_entries, 1},
+        {escape, &main_entries, 1},
+        {end, &main_entries, 5}},
+       slowly);
+  ASSERT_FALSE(HasFailure());
+  session.type(enter);
   const int status = session.wait(120s);
   ASSERT_TRUE(WIFEXITED(status)) << session.output();
   EXPECT_EQ(WEXITSTATUS(status), 0) << "99 is a memcheck finding:\n" << session.output();
@@ -95,47 +103,26 @@ class LongLineInput : public ::testing::TestWithParam<LongLine> {};
 TEST_P(LongLineInput, StaysSmallAndQuick) {
   const auto& param = GetParam();
   constexpr std::size_t gibibyte = std::size_t{1} << 30;
-  int in[2];
-  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(in[0], STDIN_FILENO);
-    ::dup2(null_fd, STDOUT_FILENO);
-    ::execl(param.program.c_str(), param.program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(null_fd);
-  const auto put = [&](const char* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t count = ::write(in[1], data, size);
-      if (count <= 0) return false;
-      data += count;
-      size -= static_cast<std::size_t>(count);
-    }
-    return true;
-  };
-  bool delivered = put(param.before.data(), param.before.size());
+  harness::Command command{{param.program}};
+  command.output = harness::Stream::file("/dev/null");
+  command.name = harness::test_name(param.name);
+  harness::Child child(command);
+  ASSERT_TRUE(child.started()) << child.failure();
+  bool delivered = child.send(param.before, 60s);
   const std::string block(1 << 20, 'v');
   for (std::size_t sent = 0; delivered && sent < gibibyte; sent += block.size()) {
-    delivered = put(block.data(), block.size());
+    delivered = child.send(block, 60s);
   }
-  delivered = delivered && put("\n", 1) && put(param.after.data(), param.after.size());
-  ::close(in[1]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  const auto seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  delivered = delivered && child.send("\n", 60s) && child.send(param.after, 60s);
+  const harness::Outcome outcome = child.wait(60s);
+  const double seconds = std::chrono::duration<double>(outcome.duration).count();
   EXPECT_TRUE(delivered) << "the program stopped reading";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
   // ru_maxrss is in KiB.
-  EXPECT_LT(usage.ru_maxrss, 8 * 1024) << "peak " << usage.ru_maxrss << " KiB";
+  EXPECT_LT(outcome.usage.ru_maxrss, 8 * 1024) << "peak " << outcome.usage.ru_maxrss << " KiB";
   EXPECT_LT(seconds, 30) << seconds << " s";
-  RecordProperty("peak_kib", static_cast<int>(usage.ru_maxrss));
+  RecordProperty("peak_kib", static_cast<int>(outcome.usage.ru_maxrss));
   RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
 }
 

@@ -1,31 +1,25 @@
 // console_menu on a pseudo-terminal: however it ends (a signal, Ctrl+C typed, memory that cannot
 // be had) the terminal's modes are given back as they were.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "menu_screen.hpp"
 #include "terminal_session.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace harness::menu;
 using reliability::TerminalSession;
 
 bool same_modes(const termios& a, const termios& b) {
@@ -35,9 +29,10 @@ bool same_modes(const termios& a, const termios& b) {
 
 struct Ending {
   std::string name;
-  std::vector<std::string> typed;  // keys typed one by one once the menu is shown
-  int signal = 0;                  // sent once the menu is shown
-  int ended_by = 0;                // the signal that ends the program; 0 for a normal end
+  std::vector<Step> steps;  // keys, each once the menu is shown, and the screens they lead to
+  std::string keys;         // typed then
+  int signal = 0;           // sent then
+  int ended_by = 0;         // the signal that ends the program; 0 for a normal end
 };
 
 void PrintTo(const Ending& ending, std::ostream* out) {
@@ -49,20 +44,20 @@ class MenuEnds : public ::testing::TestWithParam<Ending> {};
 TEST_P(MenuEnds, TerminalModesAreRestored) {
   const auto& param = GetParam();
   TerminalSession session(CONSOLE_MENU, {});
-  const termios before = session.modes();
-  ASSERT_TRUE(session.await_quiet(10s)) << "the menu was not shown";
+  harness::Terminal& terminal = session.terminal();
+  const termios before = terminal.modes_before();
+  expect_menu(terminal, main_entries, 1);
+  ASSERT_FALSE(HasFailure()) << "the menu was not shown";
   EXPECT_FALSE(same_modes(before, session.modes())) << "the menu did not change the modes";
-  for (const auto& key : param.typed) {
-    session.type(key);
-    session.await_quiet(2s);
-  }
+  walk(terminal, param.steps);
+  if (!param.keys.empty()) session.type(param.keys);
   if (param.signal != 0) session.signal(param.signal);
   const int status = session.wait(10s);
   if (param.ended_by != 0) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), param.ended_by);
   } else {
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   EXPECT_TRUE(same_modes(before, session.modes()));
@@ -70,10 +65,15 @@ TEST_P(MenuEnds, TerminalModesAreRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, MenuEnds,
-    ::testing::Values(Ending{"sigterm", {}, SIGTERM, SIGTERM}, Ending{"sighup", {}, SIGHUP, SIGHUP},
-                      Ending{"sigint", {}, SIGINT, SIGINT},
-                      Ending{"ctrl_c_typed", {"\x03"}, 0, SIGINT},
-                      Ending{"esc_after_a_submenu", {"\r", "\x1b", "\x1b"}, 0, 0}),
+    ::testing::Values(Ending{"sigterm", {}, "", SIGTERM, SIGTERM},
+                      Ending{"sighup", {}, "", SIGHUP, SIGHUP},
+                      Ending{"sigint", {}, "", SIGINT, SIGINT},
+                      Ending{"ctrl_c_typed", {}, "\x03", 0, SIGINT},
+                      Ending{"esc_after_a_submenu",
+                             {{enter, &file_entries, 1}, {escape, &main_entries, 1}},
+                             escape,
+                             0,
+                             0}),
     [](const ::testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 #ifndef SHIMS_UNAVAILABLE
@@ -83,18 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AllocationFails, ConsoleMenuEndsWithOutOfMemoryAndRestoresTheTerminal) {
   const std::string count_file = ::testing::TempDir() + "/menu_allocations";
   // Down, Enter: the Edit submenu; Esc: the main menu; End, Enter: "Quit".
-  const std::vector<std::string> keys = {"\x1b[B", "\r", "\x1b", "\x1b[F", "\r"};
+  const std::vector<Step> steps = {{down, &main_entries, 2},
+                                   {enter, &edit_entries, 1},
+                                   {escape, &main_entries, 1},
+                                   {end, &main_entries, 5}};
   const auto run = [&](const std::string& failing, std::string& shown) {
     TerminalSession session(CONSOLE_MENU, {{"LD_PRELOAD", FAIL_ALLOCATION},
                                            {"ALLOCATION_COUNT", count_file},
                                            {"FAIL_ALLOCATION", failing}});
-    const termios before = session.modes();
-    for (const auto& key : keys) {
-      if (!session.await_quiet(5s)) break;
-      session.type(key);
+    harness::Terminal& terminal = session.terminal();
+    // A failed allocation ends the program, and with it the wait for the next screen.
+    bool shown_so_far = terminal.wait_for([&] { return shows(terminal, main_entries, 1); }, 5s);
+    for (const Step& step : steps) {
+      if (!shown_so_far) break;
+      session.type(step.keys);
+      shown_so_far =
+          terminal.wait_for([&] { return shows(terminal, *step.menu, step.highlight); }, 5s);
     }
+    if (shown_so_far) session.type(enter);
     const int status = session.wait(10s);
-    EXPECT_TRUE(same_modes(before, session.modes())) << "allocation " << failing;
+    EXPECT_TRUE(same_modes(terminal.modes_before(), session.modes())) << "allocation " << failing;
     shown = session.output();
     return status;
   };

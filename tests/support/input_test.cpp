@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "console_support/disk_file.hpp"
 #include "console_support/input.hpp"
 #include "memory_file.hpp"
 #include "number_conversion.hpp"
@@ -101,14 +106,120 @@ TEST_P(RealConversion, ReadGivesTheSameValue) {
 }
 
 TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
-  // 19 digits go the short way, 20 and an exponent the general one.
-  for (const char* text : {"1234567890.123456789", "12345678901.123456789", "0.1", "0.10e0",
-                           "98765.4321", "9876543210987654321", "98765432109876543210"}) {
+  // Up to 15 bytes and exponents up to 27 are read in place, longer tokens and larger exponents
+  // the general way.
+  for (const char* text :
+       {"123456789.12345", "1234567890.12345", "0.1", "0.10e0", "98765.4321", "987654321098765",
+        "9876543210987654", "1.5e27", "1.5e28", "-2.5e-27", "-2.5e-28", "12345678901.2e-3"}) {
     io_result = 0;
     memory_file::Input in(std::string(text) + "\n");
-    EXPECT_EQ(read_real(*in.file), static_cast<double>(*convert_real(text))) << text;
+    EXPECT_EQ(read_real(*in.file), *convert_real(text)) << text;
   }
   io_result = 0;
+}
+
+// Tokens drawn from digits, signs, points, exponent letters and a few other bytes, each read as
+// the program reads it and compared with the conversion of the whole token: the same value, or
+// 106 for both, and the read position just after the token. Batches of them fill most of a
+// buffer, so that the last ones lie where the buffer has no room for reading in place.
+std::string random_token(std::mt19937& generator) {
+  static constexpr char alphabet[] = "0123456789012345678901234567890123456789+-..eE$x";
+  std::uniform_int_distribution<std::size_t> length(1, 18), byte(0, sizeof alphabet - 2);
+  std::string token(length(generator), '0');
+  for (char& c : token) c = alphabet[byte(generator)];
+  return token;
+}
+
+std::string usual_real_token(std::mt19937& generator) {
+  std::uniform_int_distribution<int> digits(0, 9), count(0, 9), exponent(0, 30), kind(0, 3);
+  std::string token = kind(generator) == 0 ? "-" : "";
+  for (int i = count(generator); i >= 0; --i) token += static_cast<char>('0' + digits(generator));
+  if (kind(generator) != 0) token += '.';
+  for (int i = count(generator); i > 0; --i) token += static_cast<char>('0' + digits(generator));
+  if (kind(generator) == 0) {
+    token += "e";
+    if (kind(generator) == 0) token += kind(generator) < 2 ? "-" : "+";
+    token += std::to_string(exponent(generator));
+  }
+  return token;
+}
+
+std::string usual_integer_token(std::mt19937& generator) {
+  std::uniform_int_distribution<std::int64_t> value(-3'000'000'000, 3'000'000'000);
+  std::uniform_int_distribution<int> kind(0, 9);
+  const std::int64_t number = value(generator) >> kind(generator) * 3;
+  std::string token = kind(generator) == 0 ? "+" : "";
+  token += std::to_string(number);
+  return token;
+}
+
+template <class Read, class Convert>
+void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert convert) {
+  std::mt19937 generator(16);
+  const char* separators[] = {" ", "\n", "\r\n", "\t", "  "};
+  for (int batch = 0; batch < 20; ++batch) {
+    std::vector<std::string> tokens;
+    std::vector<std::size_t> ends;
+    std::string text;
+    while (text.size() < text_buffer_capacity - 40) {
+      tokens.push_back(draw(generator));
+      text += tokens.back();
+      ends.push_back(text.size());
+      text += separators[tokens.size() % 5];
+    }
+    memory_file::Input in(text);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      io_result = 0;
+      const auto value = read(*in.file);
+      const auto expected = convert(tokens[i]);
+      ASSERT_EQ(io_result == 0, expected.has_value()) << tokens[i];
+      if (expected) {
+        ASSERT_EQ(value, *expected) << tokens[i];
+        ASSERT_EQ(std::signbit(static_cast<double>(value)),
+                  std::signbit(static_cast<double>(*expected)))
+            << tokens[i];
+      }
+      ASSERT_EQ(in.file->position, ends[i]) << tokens[i];
+    }
+  }
+  io_result = 0;
+}
+
+// A line read into one integer in one call leaves what read_integer and read_line_end leave:
+// line ends of every kind right after the number or later on the line, a CR whose LF comes with
+// the next refill, numbers the general way reads, and failures. Each text follows a first line,
+// so that its number is read from bytes already received as well as after a refill.
+TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
+  const char* texts[] = {
+      "42\n7\n",   "42\r\n7\n",    "42\r7\n",        "-42\r",          "42",
+      "42 9\n7\n", "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",         "\n\n 42\n7",
+      "+0\r\n",    "2147483648\n", "12345678901\n7", "-2147483648\r\n"};
+  for (const char* text : texts) {
+    for (std::size_t piece : {0u, 1u, 3u, 5u}) {
+      const std::string input = std::string("1\r\n") + text;
+      memory_file::Input one(input, piece), two(input, piece);
+      for (int statement = 0; statement < 2; ++statement) {
+        io_result = 0;
+        const std::int32_t value = read_integer_line(*one.file);
+        const std::uint16_t code = io_result;
+        io_result = 0;
+        const std::int32_t expected = read_integer(*two.file);
+        read_line_end(*two.file);
+        EXPECT_EQ(value, expected) << text << " in pieces of " << piece;
+        EXPECT_EQ(code, io_result) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.rest(), two.rest()) << text << " in pieces of " << piece;
+        EXPECT_EQ(one.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
+      }
+    }
+  }
+  io_result = 0;
+}
+
+TEST(UsualTokens, ReadAsTheGeneralConversionGives) {
+  compare_reads(usual_integer_token, read_integer, convert_integer);
+  compare_reads(random_token, read_integer, convert_integer);
+  compare_reads(usual_real_token, read_real, convert_real);
+  compare_reads(random_token, read_real, convert_real);
 }
 
 TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
@@ -119,6 +230,29 @@ TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
   std::from_chars(text, text + std::strlen(text), expected);
   const double value = static_cast<double>(*convert_real(text));
   EXPECT_LE(std::fabs(value - expected), std::nextafter(expected, 4.0) - expected);
+}
+
+// The program stores the extended value into its double, and that store raises the overflow:
+// beyond the double range, and also where a power of ten is beyond the extended range (which
+// 1e-5000 needs). A result too small for a double is 0 or subnormal without one.
+TEST(RealConversion, StoreIntoADoubleOverflowsExactlyBeyondTheRange) {
+  const struct {
+    const char* token;
+    bool overflows;
+  } cases[] = {{"1e400", true},   {"-1e400", true},   {"9e4932", true},   {"1e4933", true},
+               {"1e-5000", true}, {"0e5000", true},   {"-1e-5000", true}, {"1e308", false},
+               {"1e-400", false}, {"1e-4900", false}, {"4.9e-324", false}};
+  for (const auto& c : cases) {
+    const auto value = convert_real(c.token);
+    ASSERT_TRUE(value.has_value()) << c.token;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile double stored = static_cast<double>(*value);
+    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW) != 0, c.overflows) << c.token;
+    if (!c.overflows) {
+      EXPECT_TRUE(std::isfinite(stored)) << c.token;
+    }
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 class InputTest : public ::testing::Test {
@@ -190,6 +324,108 @@ TEST_F(InputTest, LineEndsAreCrLfLfOrCrAndLfCrIsTwo) {
     read_line_end(*in.file);
   }
   EXPECT_EQ(seen, "a|b|c|d||e|");
+}
+
+struct SplitLines {
+  const char* name;
+  std::vector<std::string> pieces;  // one refill each
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const SplitLines& split, std::ostream* out) {
+  *out << split.name;
+}
+
+class LineEndAcrossRefills : public ::testing::TestWithParam<SplitLines> {
+ protected:
+  void TearDown() override { io_result = 0; }
+};
+
+// A CR that is the last byte of a refill ends its line at once, without waiting for the next
+// refill (at a terminal or on a pipe that one may be long in coming); an LF that the next
+// refill brings first belongs to that same line end.
+TEST_P(LineEndAcrossRefills, CrEndsTheLineAtOnceAndAnLfNextIsPartOfIt) {
+  memory_file::Input in(GetParam().pieces);
+  std::vector<std::string> lines;
+  while (!at_end_of_file(*in.file)) {
+    lines.emplace_back(read_string(*in.file, 255).view());
+    read_line_end(*in.file);
+    if (lines.size() == 1) {
+      EXPECT_EQ(in.source.reads, 1u) << "the first line waited for more";
+    }
+  }
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_EQ(io_result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, LineEndAcrossRefills,
+    ::testing::Values(SplitLines{"cr_lf_split", {"a\r", "\nb\r\n"}, {"a", "b"}},
+                      SplitLines{"lf_alone_in_the_next_refill", {"a\r", "\n", "b\n"}, {"a", "b"}},
+                      SplitLines{"cr_then_text", {"a\r", "b\r"}, {"a", "b"}},
+                      SplitLines{"cr_then_cr_lf", {"a\r", "\r\nb"}, {"a", "", "b"}},
+                      SplitLines{"lf_then_cr_is_two", {"a\n", "\rb"}, {"a", "", "b"}},
+                      SplitLines{"cr_lf_then_empty_line", {"a\r", "\n\n"}, {"a", ""}},
+                      SplitLines{"cr_last_of_all", {"a\r"}, {"a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The disk-file tests and the number reads see the same line ends as read_line_end does.
+TEST_F(InputTest, EndTestsAndNumbersAgreeWithASplitLineEnd) {
+  memory_file::Input in(std::vector<std::string>{"1\r", "\n2\r", "\n", "\n3"});
+  EXPECT_EQ(read_integer(*in.file), 1);
+  read_line_end(*in.file);
+  EXPECT_FALSE(at_end_of_line(*in.file));
+  EXPECT_EQ(read_integer(*in.file), 2);
+  read_line_end(*in.file);
+  // The lone LF completed the line end of 2; the next LF is an empty line.
+  EXPECT_TRUE(at_end_of_line(*in.file));
+  EXPECT_FALSE(at_end_of_file(*in.file));
+  read_line_end(*in.file);
+  EXPECT_EQ(read_integer(*in.file), 3);
+  EXPECT_TRUE(at_end_of_file(*in.file));
+  EXPECT_EQ(io_result, 0);
+}
+
+// A refill that delivers nothing (a pipe's end, Ctrl-D at a terminal) is the end of input: the
+// read that met it stops there, and no later read asks again, so that what a terminal would
+// deliver after it is never waited for.
+TEST_F(InputTest, ARefillThatDeliversNothingEndsTheInputForGood) {
+  {
+    memory_file::Input in(std::vector<std::string>{"", "5\n"});
+    EXPECT_EQ(read_integer(*in.file), 0);
+    EXPECT_EQ(io_result, 106);
+    EXPECT_EQ(in.source.reads, 1u);
+    io_result = 0;
+  }
+  {
+    memory_file::Input in(std::vector<std::string>{"12", "", "34\n"});
+    EXPECT_EQ(read_integer(*in.file), 12);
+    EXPECT_EQ(in.source.reads, 2u);
+    read_line_end(*in.file);
+    EXPECT_TRUE(at_end_of_file(*in.file));
+    EXPECT_EQ(read_integer(*in.file), 0);
+    EXPECT_EQ(io_result, 106);
+    EXPECT_EQ(in.source.reads, 2u);
+    EXPECT_EQ(in.rest(), "34\n");
+    io_result = 0;
+  }
+  {
+    memory_file::Input in(std::vector<std::string>{"ab", "", "cd\n"});
+    EXPECT_EQ(read_string(*in.file, 10).view(), "ab");
+    read_line_end(*in.file);
+    EXPECT_EQ(read_string(*in.file, 10).view(), "");
+    EXPECT_EQ(in.source.reads, 2u);
+    EXPECT_EQ(io_result, 0);
+  }
+}
+
+TEST_F(InputTest, StringOfItsFullLengthNeedsNoFurtherRefill) {
+  memory_file::Input in(std::vector<std::string>{"abcde", "f\n"});
+  EXPECT_EQ(read_string(*in.file, 5).view(), "abcde");
+  EXPECT_EQ(in.source.reads, 1u);
+  read_line_end(*in.file);
+  EXPECT_EQ(in.source.reads, 2u);
+  EXPECT_TRUE(at_end_of_file(*in.file));
 }
 
 TEST_F(InputTest, WrongModeGivesItsCode) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console_support/text_file.hpp"
 
@@ -18,12 +19,21 @@ struct Source {
   std::string bytes;
   std::size_t next = 0;
   std::size_t piece = 0;  // bytes per refill; 0 for as many as fit
+  // Bytes of the first refills, one size per refill, as a terminal delivers a line or, after
+  // Ctrl-D, nothing; `piece` takes over after them.
+  std::vector<std::size_t> pieces{};
+  std::size_t reads = 0;  // refills asked for
 };
 
 inline std::size_t read_source(void* context, char* data, std::size_t size, std::uint16_t&) {
   auto& source = *static_cast<Source*>(context);
   std::size_t count = std::min(size, source.bytes.size() - source.next);
-  if (source.piece != 0) count = std::min(count, source.piece);
+  if (source.reads < source.pieces.size()) {
+    count = std::min(count, source.pieces[source.reads]);
+  } else if (source.piece != 0) {
+    count = std::min(count, source.piece);
+  }
+  ++source.reads;
   std::copy_n(source.bytes.data() + source.next, count, data);
   source.next += count;
   return count;
@@ -60,6 +70,14 @@ struct Input {
     source.piece = piece;
     file->mode = console_support::FileMode::input;
     file->transfer = &transfer;
+  }
+  // An input file that delivers each piece in a refill of its own; an empty one is a refill that
+  // delivers nothing.
+  explicit Input(const std::vector<std::string>& pieces) : Input(std::string()) {
+    for (const auto& piece : pieces) {
+      source.bytes += piece;
+      source.pieces.push_back(piece.size());
+    }
   }
   // The bytes not yet consumed.
   std::string rest() const {

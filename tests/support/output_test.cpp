@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "console_support/output.hpp"
 #include "memory_file.hpp"
@@ -96,6 +98,69 @@ TEST_F(OutputTest, IntegersAtEveryDigitCountBoundary) {
     }
   }
   EXPECT_EQ(out.text(), expected);
+}
+
+// The values the programs hold, every one of them.
+TEST_F(OutputTest, EverySixteenBitValue) {
+  memory_file::Output disk(false);
+  std::string expected;
+  for (std::int32_t value = -32768; value <= 32767; ++value) {
+    write_integer(*disk.file, value, 0);
+    write_char(*disk.file, ' ', 0);
+    expected += std::to_string(value) + " ";
+  }
+  EXPECT_EQ(disk.text(), expected);
+}
+
+// Every digit count and sign, in fields and bare, while the buffer fills and is handed over
+// many times: the digits are written the same wherever the buffer's end falls.
+TEST_F(OutputTest, IntegersInFieldsAndAcrossTheBufferEnd) {
+  memory_file::Output disk(false);
+  std::string expected;
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1664525 + 1013904223;
+    const auto value = static_cast<std::int32_t>(seed) >> (seed % 31);
+    const std::int32_t width = i % 3 == 0 ? static_cast<std::int32_t>(seed % 14) : 0;
+    write_integer(*disk.file, value, width);
+    char text[32];
+    std::snprintf(text, sizeof text, "%*d", width, value);
+    expected += text;
+  }
+  EXPECT_GT(expected.size(), 3 * text_buffer_capacity);
+  EXPECT_EQ(disk.text(), expected);
+}
+
+// A line of one integer in one call writes what write_integer and write_line_end write, also
+// where the buffer's end falls inside it, and an interactive file hands it over at once.
+TEST_F(OutputTest, LineOfOneIntegerInOneCallIsTheIntegerThenTheLineEnd) {
+  memory_file::Output disk(false);
+  std::string expected;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 30000; ++i) {
+    seed = seed * 1664525 + 1013904223;
+    const auto value = static_cast<std::int32_t>(seed) >> (seed % 31);
+    write_integer_line(*disk.file, value);
+    expected += std::to_string(value) + "\r\n";
+  }
+  EXPECT_GT(expected.size(), 3 * text_buffer_capacity);
+  EXPECT_EQ(disk.text(), expected);
+
+  write_integer_line(*out.file, -2147483647 - 1);
+  EXPECT_EQ(out.sink.bytes, "-2147483648\r\n");
+}
+
+TEST_F(OutputTest, LineOfOneIntegerInOneCallFailsAsTheTwoCallsDo) {
+  io_result = 106;
+  write_integer_line(*out.file, 5);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(io_result, 106);
+  for (const auto mode : {FileMode::closed, FileMode::input}) {
+    io_result = 0;
+    out.file->mode = mode;
+    write_integer_line(*out.file, 5);
+    EXPECT_EQ(io_result, mode == FileMode::closed ? 103 : 105);
+  }
 }
 
 TEST_F(OutputTest, InteractiveFileHandsOverAtTheEndOfEveryStatement) {

@@ -26,11 +26,28 @@ void open_output(TextFile& file);
 // handle, except a standard one. 103 on a closed file; nothing while io_result is set.
 void close_file(TextFile& file);
 
-// True at the end of the file, or when the next byte is 26 (Ctrl-Z). Consumes nothing. True
-// while io_result is set; 103 on a closed file and 104 on an output file, also true.
+namespace detail {
 bool at_end_of_file(TextFile& file);
+bool at_end_of_line(TextFile& file);
+}  // namespace detail
+
+// True at the end of the file, or when the next byte is 26 (Ctrl-Z). Consumes nothing. True
+// while io_result is set; 103 on a closed file and 104 on an output file, also true. A received
+// byte is looked at here, inline; everything else (a refill, a code) out of line.
+[[gnu::always_inline]] inline bool at_end_of_file(TextFile& file) {
+  if (io_result == 0 && file.mode == FileMode::input && file.position < file.end) {
+    return file.buffer[file.position] == 26;
+  }
+  return detail::at_end_of_file(file);
+}
 
 // True at the end of the file or when the next byte is CR or LF; otherwise as at_end_of_file.
-bool at_end_of_line(TextFile& file);
+[[gnu::always_inline]] inline bool at_end_of_line(TextFile& file) {
+  if (io_result == 0 && file.mode == FileMode::input && file.position < file.end) {
+    const char next = file.buffer[file.position];
+    return next == '\r' || next == '\n';
+  }
+  return detail::at_end_of_line(file);
+}
 
 }  // namespace console_support

@@ -15,6 +15,9 @@ void write_real(TextFile& file, double value, std::int32_t width, std::int32_t d
 
 // CR LF, then an interactive file hands its buffer over.
 void write_line_end(TextFile& file);
+// write_integer with width 0, then write_line_end: the statement that writes a line of one
+// integer, in one call.
+void write_integer_line(TextFile& file, std::int32_t value);
 // Ends a statement without a line end: an interactive file hands its buffer over.
 void end_write(TextFile& file);
 

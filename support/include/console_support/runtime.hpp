@@ -2,11 +2,22 @@
 
 #include <cstdint>
 
+#include "console_support/text_file.hpp"
+
 namespace console_support {
 
-// After every I/O statement: a pending io_result becomes a run-time error at the statement
-// that called the check. Never inlined, so that its return address is the statement's.
-[[gnu::noinline]] void io_check();
+// The failing path of io_check: the run-time error of the pending io_result, at the statement
+// that called it. Never inlined, and called from each statement's own code (the report options
+// keep the compiler from merging alike calls), so that its return address is the statement's
+// location.
+[[gnu::noinline, gnu::cold]] void io_check_failed();
+
+// After every I/O statement: a pending io_result becomes a run-time error at this statement.
+// The test is the statement's own; only a failure calls out.
+[[gnu::always_inline]] inline void io_check() {
+  if (io_result != 0) [[unlikely]]
+    io_check_failed();
+}
 
 // Writes the run-time error report for `code` at `location` and ends the process with the
 // code as exit code.
@@ -23,5 +34,6 @@ bool mark_windowed_program();
 
 }  // namespace console_support
 
-// The program's main routine; the library's start-up calls it.
+// The program's main routine; the library's start-up, which is the process's main, calls it.
+// A program defines main_program and never main: the link of one that defines main fails.
 void main_program();

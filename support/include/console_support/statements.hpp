@@ -62,7 +62,11 @@ requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
   target = read_integer(file);
 }
 [[gnu::always_inline]] inline void read_item(TextFile& file, double& target) {
-  target = read_real(file);
+  // The store raises the overflow of a value beyond the double range, so it is made even where
+  // the variable is never read again. An x87 store raises it only at the next waiting
+  // instruction: waiting here keeps the run-time error at this statement.
+  static_cast<volatile double&>(target) = static_cast<double>(read_real(file));
+  asm volatile("fwait" ::: "memory");
 }
 template <std::size_t N>
 [[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
@@ -79,6 +83,15 @@ template <class... Items>
   io_check();
 }
 
+// A line of one integer, and a line read into one integer: one call each, the statement's
+// usual form in a file of numbers.
+template <std::integral Integer>
+requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
+    [[gnu::always_inline]] inline void write_line(TextFile& file, const Integer& value) {
+  write_integer_line(file, static_cast<std::int32_t>(value));
+  io_check();
+}
+
 // Write the items without a line end.
 template <class... Items>
 [[gnu::always_inline]] inline void write(TextFile& file, const Items&... items) {
@@ -92,6 +105,15 @@ template <class... Targets>
 [[gnu::always_inline]] inline void read_line(TextFile& file, Targets&... targets) {
   (items::read_item(file, targets), ...);
   read_line_end(file);
+  io_check();
+}
+
+[[gnu::always_inline]] inline void read_line(TextFile& file, std::int16_t& target) {
+  target = static_cast<std::int16_t>(read_integer_line(file));
+  io_check();
+}
+[[gnu::always_inline]] inline void read_line(TextFile& file, std::int32_t& target) {
+  target = read_integer_line(file);
   io_check();
 }
 

@@ -26,20 +26,28 @@ struct Transfer {
 
 inline constexpr std::size_t text_buffer_capacity = 64 * 1024;
 
+// The buffer comes last: what a run touches of a file it binds but hardly uses (the report
+// channel, standard error) is one page of it.
 struct TextFile {
   FileMode mode = FileMode::closed;
   Handle handle = no_handle;
   // Output: bytes written and not yet handed over (end of them at `end`).
   // Input: bytes received, the next one to read at `position`.
-  std::array<char, text_buffer_capacity> buffer{};
   std::size_t position = 0;
   std::size_t end = 0;
+  // Input: a CR ended a line as the last byte received. An LF that the next refill delivers
+  // first completes that line end, so that CR LF split across two reads is one line end.
+  bool line_end_awaits_lf = false;
+  // Input: a refill delivered nothing. The end of input stays, on a terminal as on a pipe
+  // whose writer has gone: later refills deliver nothing without reading again.
+  bool input_ended = false;
   // Hands its buffer over at the end of every output statement.
   bool interactive = false;
   // Bound to one of the process's standard handles, which closing leaves open.
   bool standard_handle = false;
-  BoundedString<255> name;
   const Transfer* transfer = nullptr;
+  BoundedString<255> name;
+  std::array<char, text_buffer_capacity> buffer{};
 };
 
 // The pending I/O result: 0, or the code of the first failure since the last check.
@@ -51,6 +59,14 @@ extern TextFile standard_output;
 // the message-box collector in a windowed one.
 extern TextFile report_output;
 extern TextFile standard_error;
+
+// Empties the buffer and forgets what earlier reads saw (a CR at its end, the end of input).
+inline void empty_buffer(TextFile& file) {
+  file.position = 0;
+  file.end = 0;
+  file.line_end_awaits_lf = false;
+  file.input_ended = false;
+}
 
 // Hands an output file's buffered bytes to its handle; a short write sets io_result to 101.
 void hand_over(TextFile& file);

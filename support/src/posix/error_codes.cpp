@@ -34,9 +34,15 @@ std::uint16_t translate_error(int error_number) {
       return 101;
     case EIO:  // the device failed: read fault, raised as the critical errors are
       return 30 + 131;
-    default:  // anything else keeps the system's own number
-      return static_cast<std::uint16_t>(error_number);
+    default:
+      break;
   }
+  // Anything else keeps the system's own number, except that 19 to 31 are raised by 131 (the
+  // range that holds the device errors of the system the codes come from).
+  if (error_number >= 19 && error_number <= 31) {
+    return static_cast<std::uint16_t>(error_number + 131);
+  }
+  return static_cast<std::uint16_t>(error_number);
 }
 
 }  // namespace console_support::platform

@@ -9,8 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <string>
+#include <cstring>
 
 #include "error_codes.hpp"
 #include "platform.hpp"
@@ -20,15 +21,17 @@ namespace console_support::platform {
 namespace {
 
 // A name that the system does not find is a missing file when its folder exists and a missing
-// path otherwise.
+// path otherwise. The name has at most 255 characters; no string is made of it, so that the
+// library allocates nothing and needs no exceptions.
 std::uint16_t missing_file_or_path(const char* name) {
-  const std::string path = name;
-  const auto separator = path.find_last_of('/');
-  const std::string folder = separator == std::string::npos ? "."
-                             : separator == 0               ? "/"
-                                                            : path.substr(0, separator);
+  char folder[256] = ".";
+  if (const char* separator = std::strrchr(name, '/')) {
+    const auto length = std::max<std::size_t>(static_cast<std::size_t>(separator - name), 1);
+    std::memcpy(folder, name, length);
+    folder[length] = '\0';
+  }
   struct stat status;
-  const bool folder_exists = ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  const bool folder_exists = ::stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
   // A missing folder counts as a path component that is no folder.
   return translate_error(folder_exists ? ENOENT : ENOTDIR);
 }
@@ -68,7 +71,7 @@ OpenResult open_file(const char* name, Access access) {
       return refuse(descriptor, errno);
     }
   }
-  return {descriptor, 0};
+  return {descriptor, 0, S_ISCHR(status.st_mode)};
 }
 
 std::uint16_t close_file(Handle handle) {

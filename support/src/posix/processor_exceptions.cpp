@@ -20,6 +20,26 @@ alignas(16) char alternate_stack[64 * 1024];
 // A fault this close to the stack pointer is the stack running out.
 constexpr std::uintptr_t stack_fault_reach = 64 * 1024;
 
+// The x87 floating-point error (#MF), as the kernel records the trap.
+constexpr greg_t x87_error_trap = 16;
+
+// A signal from the processor has a positive code; one sent by a process (kill, sigqueue,
+// tgkill and the like) has SI_USER or a negative one and is no exception of the program.
+bool sent_by_a_process(const siginfo_t& info) {
+  return info.si_code <= 0;
+}
+
+// The faulting instruction. An x87 exception is raised at the next waiting floating-point
+// instruction after the one that caused it; the unit keeps that one's position for us.
+const void* faulting_instruction(int signal_number, const ucontext_t& context) {
+  const auto& registers = context.uc_mcontext.gregs;
+  if (signal_number == SIGFPE && registers[REG_TRAPNO] == x87_error_trap &&
+      context.uc_mcontext.fpregs != nullptr) {
+    return reinterpret_cast<const void*>(context.uc_mcontext.fpregs->rip);
+  }
+  return reinterpret_cast<const void*>(registers[REG_RIP]);
+}
+
 std::uint16_t error_number(int signal_number, const siginfo_t& info, std::uintptr_t stack) {
   switch (signal_number) {
     case SIGFPE:
@@ -55,17 +75,19 @@ std::uint16_t error_number(int signal_number, const siginfo_t& info, std::uintpt
   }
 }
 
-void on_signal(int signal_number, siginfo_t* info, void* context) {
-  const auto& registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+void on_signal(int signal_number, siginfo_t* info, void* context_pointer) {
+  const auto& context = *static_cast<ucontext_t*>(context_pointer);
+  const auto& registers = context.uc_mcontext.gregs;
   const auto stack = static_cast<std::uintptr_t>(registers[REG_RSP]);
-  const std::uint16_t error = error_number(signal_number, *info, stack);
+  const std::uint16_t error =
+      sent_by_a_process(*info) ? 0 : error_number(signal_number, *info, stack);
   if (error == 0) {
     // Not one of ours: the system's default handling ends the process.
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
     return;
   }
-  exception_handler(error, reinterpret_cast<const void*>(registers[REG_RIP]),
+  exception_handler(error, faulting_instruction(signal_number, context),
                     reinterpret_cast<const void*>(registers[REG_RBP]),
                     reinterpret_cast<const void*>(stack - 1));
 }

@@ -18,7 +18,7 @@ OpenResult open_file(const char* name, Access access) {
       ::CreateFileA(name, reading ? GENERIC_READ : GENERIC_WRITE, 0, nullptr,
                     reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {no_handle, translate_error(::GetLastError())};
-  return {reinterpret_cast<Handle>(file), 0};
+  return {reinterpret_cast<Handle>(file), 0, ::GetFileType(file) == FILE_TYPE_CHAR};
 }
 
 std::uint16_t close_file(Handle handle) {

@@ -73,12 +73,39 @@ std::uint16_t error_number(const EXCEPTION_RECORD& exception, const CONTEXT& con
   }
 }
 
+bool is_x87_exception(DWORD code) {
+  switch (code) {
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An x87 exception is raised at the next waiting floating-point instruction after the one that
+// caused it; the unit keeps the low half of that one's position, which lies just before.
+const void* faulting_instruction(const EXCEPTION_RECORD& exception, const CONTEXT& context) {
+  const auto raised_at = reinterpret_cast<std::uintptr_t>(exception.ExceptionAddress);
+  if (!is_x87_exception(exception.ExceptionCode)) return exception.ExceptionAddress;
+  const std::uintptr_t caused_at =
+      (raised_at & ~std::uintptr_t{0xFFFFFFFF}) | context.FltSave.ErrorOffset;
+  constexpr std::uintptr_t reach = 64 * 1024;
+  if (caused_at > raised_at || raised_at - caused_at > reach) return exception.ExceptionAddress;
+  return reinterpret_cast<const void*>(caused_at);
+}
+
 LONG WINAPI on_exception(EXCEPTION_POINTERS* pointers) {
   const CONTEXT& context = *pointers->ContextRecord;
   const std::uint16_t error = error_number(*pointers->ExceptionRecord, context);
   // Not one of ours: the system's own handling goes on.
   if (error == 0) return EXCEPTION_CONTINUE_SEARCH;
-  exception_handler(error, pointers->ExceptionRecord->ExceptionAddress,
+  exception_handler(error, faulting_instruction(*pointers->ExceptionRecord, context),
                     reinterpret_cast<const void*>(context.Rbp),
                     reinterpret_cast<const void*>(context.Rsp - 1));
   return EXCEPTION_CONTINUE_EXECUTION;  // not reached: the handler ends the process

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -66,6 +67,39 @@ INSTANTIATE_TEST_SUITE_P(
                             {0, 0, 0, 0, 0, 0, 0, 0, 5, 0}, 9, zeros, 1),
                       dealt("input_ends_at_the_final_wait", zeros, 1, zeros, 1, "")),
     transcript::case_name);
+
+const Numbers first{57, 3, 95, 12, 95, 0, 41, 88, 7, 60};
+const Numbers second{14, 99, 23, 61, 99, 8, 0, 42, 77, 5};
+
+std::string dealt_numbers() {
+  std::string numbers;
+  for (const int number : first) numbers += std::to_string(number) + " ";
+  for (const int number : second) numbers += std::to_string(number) + " ";
+  return numbers;
+}
+
+const std::vector<dialogue::Case> dialogues = {
+    {"two_arrays",
+     dialogue::Script().writes(expected(first, 3, second, 2)).answers(""),
+     0,
+     {{"random_numbers", dealt_numbers()}}},
+};
+
+class ArrayMaximaDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(ArrayMaximaDialogue, FinalEnterOverAnOpenPipe) {
+  dialogue::expect_dialogue(ARRAY_MAXIMA_SCRIPTED, GetParam().test_case,
+                            {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(ArrayMaxima, ArrayMaximaDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(ArrayMaximaDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(ARRAY_MAXIMA_SCRIPTED, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
+}
 
 // What one run of the real program printed, or why it is not what the program prints.
 struct Arrays {

@@ -1,66 +1,30 @@
 // console_menu on a pseudo-terminal: what its output shows in a terminal emulator, key by key.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <termios.h>
-#include <unistd.h>
-#include <utmp.h>
-#include <vterm.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "menu_screen.hpp"
+#include "terminal.hpp"
+#include "test_name.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
+using namespace harness::menu;
+using harness::Terminal;
 constexpr auto deadline = 5s;
 
-std::string utf8(std::uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-// A colour as the emulator holds it: a palette index, or -1 for the terminal's default.
-struct CellColours {
-  int foreground;
-  int background;
-  bool operator==(const CellColours&) const = default;
-};
-
-constexpr CellColours normal{7, 0};
-constexpr CellColours highlighted{0, 7};
-constexpr CellColours terminal_default{-1, -1};
-
-int colour_index(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
-    return -1;
-  }
-  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
-}
+constexpr harness::CellColours normal = light_grey_on_black;
+using harness::terminal_default;
 
 std::string describe(const termios& modes) {
   return "iflag " + std::to_string(modes.c_iflag) + " oflag " + std::to_string(modes.c_oflag) +
@@ -72,283 +36,27 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The program on the slave side of a pseudo-terminal whose master feeds libvterm.
-class Terminal {
- public:
-  Terminal(int columns, int rows, const char* locale = "C.UTF-8", std::string typed_ahead = {})
-      : columns_(columns), rows_(rows) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
-      ADD_FAILURE() << "openpty: " << std::strerror(errno);
-      return;
-    }
-    ::tcgetattr(slave_, &modes_before_);
-    // Keys typed before the program has started wait in the terminal.
-    if (!typed_ahead.empty()) press(typed_ahead);
-    const std::string locale_setting = std::string("LC_ALL=") + locale;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(master_);
-      ::login_tty(slave_);
-      char* environment[] = {const_cast<char*>("TERM=xterm"),
-                             const_cast<char*>(locale_setting.c_str()), nullptr};
-      ::execle(CONSOLE_MENU, CONSOLE_MENU, static_cast<char*>(nullptr), environment);
-      ::_exit(127);
-    }
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    vterm_ = vterm_new(rows, columns);
-    vterm_set_utf8(vterm_, 1);
-    // The terminal's answers (the cursor position report) go back to the program.
-    vterm_output_set_callback(
-        vterm_,
-        [](const char* data, std::size_t size, void* self) {
-          static_cast<Terminal*>(self)->press(std::string(data, size));
-        },
-        this);
-    screen_ = vterm_obtain_screen(vterm_);
-    callbacks_.settermprop = [](VTermProp property, VTermValue* value, void* self) {
-      if (property == VTERM_PROP_CURSORVISIBLE) {
-        static_cast<Terminal*>(self)->cursor_visible_ = value->boolean != 0;
-      }
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-
-  ~Terminal() {
-    if (child_ > 0 && !status_) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
-    if (vterm_ != nullptr) vterm_free(vterm_);
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
-  }
-
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void press(const std::string& keys) {
-    std::size_t done = 0;
-    while (done < keys.size()) {
-      const ssize_t count = ::write(master_, keys.data() + done, keys.size() - done);
-      if (count > 0) done += static_cast<std::size_t>(count);
-    }
-  }
-
-  void signal(int signal_number) { ::kill(child_, signal_number); }
-
-  // Feeds the emulator what the program has written, waiting up to `wait` for some.
-  void pump(std::chrono::milliseconds wait) {
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
-    char data[4096];
-    for (;;) {
-      const ssize_t count = ::read(master_, data, sizeof data);
-      if (count <= 0) return;
-      vterm_input_write(vterm_, data, static_cast<std::size_t>(count));
-    }
-  }
-
-  // Pumps until the screen satisfies `shows` or the deadline passes.
-  bool wait_for(const std::function<bool()>& shows) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (!shows()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      pump(20ms);
-    }
-    return true;
-  }
-
-  // The wait status once the program has ended, with everything it wrote shown.
-  std::optional<int> wait_for_end() {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (!status_) {
-      int status = 0;
-      if (::waitpid(child_, &status, WNOHANG) == child_) {
-        status_ = status;
-      } else if (std::chrono::steady_clock::now() > until) {
-        return std::nullopt;
-      }
-      pump(10ms);
-    }
-    pump(0ms);
-    return status_;
-  }
-
-  std::string row(int row) const {
-    std::string text;
-    for (int column = 1; column <= columns_; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
-      text += cell.chars[0] == 0 ? " " : utf8(cell.chars[0]);
-    }
-    return trimmed(text);
-  }
-
-  CellColours colours(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
-    return {colour_index(cell.fg, true), colour_index(cell.bg, false)};
-  }
-
-  std::pair<int, int> cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return {position.col + 1, position.row + 1};
-  }
-
-  bool pen_has_default_colours() const {
-    VTermValue foreground{}, background{};
-    vterm_state_get_penattr(vterm_obtain_state(vterm_), VTERM_ATTR_FOREGROUND, &foreground);
-    vterm_state_get_penattr(vterm_obtain_state(vterm_), VTERM_ATTR_BACKGROUND, &background);
-    return VTERM_COLOR_IS_DEFAULT_FG(&foreground.color) &&
-           VTERM_COLOR_IS_DEFAULT_BG(&background.color);
-  }
-
-  bool cursor_visible() const { return cursor_visible_; }
-
-  termios modes_now() const {
-    termios modes{};
-    ::tcgetattr(slave_, &modes);
-    return modes;
-  }
-  const termios& modes_before() const { return modes_before_; }
-
-  std::string dump() const {
-    std::string text = "\n";
-    for (int r = 1; r <= rows_; ++r) text += std::to_string(r) + "|" + row(r) + "\n";
-    const auto [column, row] = cursor();
-    return text + "cursor column " + std::to_string(column) + " row " + std::to_string(row);
-  }
-
-  int columns() const { return columns_; }
-  int rows() const { return rows_; }
-
- private:
-  int columns_;
-  int rows_;
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t child_ = -1;
-  std::optional<int> status_;
-  termios modes_before_{};
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-  bool cursor_visible_ = true;
-};
-
-// Test names from the cases' own names.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
-
-using Menu = std::vector<std::string>;
-const Menu main_entries = {"File", "Edit", "Options", "Help", "Quit"};
-const Menu file_entries = {"New", "Open", "Save", "Back"};
-const Menu edit_entries = {"Cut", "Copy", "Paste", "Back"};
-const Menu options_entries = {"Settins", "Options", "Back"};
-const Menu help_entries = {"Help Content", "About", "Back"};
-
-// The whole screen, row by row, that shows `menu`: the frame from column 24 to 43 with its top
-// in row 6, the entries from column 25, every other cell blank; cut to the terminal's size.
-std::vector<std::string> screen_of(const Menu& menu, int columns, int rows) {
-  std::vector<std::string> screen(static_cast<std::size_t>(rows));
-  const std::string indent(23, ' ');
-  std::string edge;
-  for (int i = 1; i <= 18; ++i) edge += "─";
-  std::vector<std::string> lines = {indent + "┌" + edge + "┐"};
-  for (const std::string& name : menu) {
-    lines.push_back(indent + "│" + name + std::string(18 - name.size(), ' ') + "│");
-  }
-  lines.push_back(indent + "└" + edge + "┘");
-  for (std::size_t k = 0; k < lines.size() && 5 + k < screen.size(); ++k) {
-    // Cut to `columns` characters, counting each frame shape as one.
-    std::string cut;
-    int shown = 0;
-    for (std::size_t at = 0; at < lines[k].size() && shown < columns; ++shown) {
-      const std::size_t length = static_cast<unsigned char>(lines[k][at]) < 0x80 ? 1 : 3;
-      cut += lines[k].substr(at, length);
-      at += length;
-    }
-    screen[5 + k] = trimmed(cut);
-  }
-  return screen;
-}
-
-// Whether the terminal shows `menu` with entry `highlight` (1-based; 0: none) black on light
-// grey and the others light grey on black, and the cursor on the frame's right side in the
-// highlighted row.
-bool shows(const Terminal& terminal, const Menu& menu, int highlight) {
-  const std::vector<std::string> expected = screen_of(menu, terminal.columns(), terminal.rows());
-  for (int row = 1; row <= terminal.rows(); ++row) {
-    if (terminal.row(row) != expected[static_cast<std::size_t>(row - 1)]) return false;
-  }
-  const int last_column = std::min(42, terminal.columns());
-  for (int k = 1; k <= static_cast<int>(menu.size()) && 6 + k <= terminal.rows(); ++k) {
-    for (int column = 25; column <= last_column; ++column) {
-      if (terminal.colours(column, 6 + k) != (k == highlight ? highlighted : normal)) {
-        return false;
-      }
-    }
-  }
-  if (highlight == 0) return true;
-  return terminal.cursor() == std::pair{std::min(43, terminal.columns()), 6 + highlight};
-}
-
-void expect_menu(Terminal& terminal, const Menu& menu, int highlight) {
-  EXPECT_TRUE(terminal.wait_for([&] { return shows(terminal, menu, highlight); }))
-      << "expected entry " << highlight << " of " << menu.front() << "... highlighted"
-      << terminal.dump();
-}
-
-// Keys as an xterm sends them.
-const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b[D";
-const std::string home = "\x1b[H", end = "\x1b[F", enter = "\r", escape = "\x1b";
-
-struct Step {
-  std::string keys;
-  const Menu* menu;
-  int highlight;
-};
-
-struct Walk {
-  const char* name;
-  std::vector<Step> steps;
-};
-
-void PrintTo(const Walk& walk, std::ostream* out) {
-  *out << walk.name;
+// The program alone on an xterm of the given size, in the given locale.
+harness::Command console_menu(int columns = 80, int rows = 25, const char* locale = "C.UTF-8",
+                              std::string typed_ahead = {}) {
+  harness::Command command = harness::on_terminal({CONSOLE_MENU}, {columns, rows});
+  command.clean_environment = true;
+  command.environment = {{"TERM", "xterm"}, {"LC_ALL", locale}};
+  command.typed_ahead = std::move(typed_ahead);
+  command.name = harness::test_name("console_menu");
+  return command;
 }
 
 class MenuWalk : public testing::TestWithParam<Walk> {};
 
 TEST_P(MenuWalk, ShowsTheExpectedScreenAfterEachKey) {
-  Terminal terminal(80, 25);
+  Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
-  for (const Step& step : GetParam().steps) {
-    SCOPED_TRACE(testing::PrintToString(step.keys));
-    terminal.press(step.keys);
-    expect_menu(terminal, *step.menu, step.highlight);
-    if (HasFailure()) return;
-  }
+  walk(terminal, GetParam().steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuWalk,
-                         testing::Values(Walk{"up_wraps_to_quit_end_home",
-                                              {{up, &main_entries, 5},
-                                               {home, &main_entries, 1},
-                                               {end, &main_entries, 5},
-                                               {down, &main_entries, 1},
-                                               {right, &main_entries, 2},
-                                               {left, &main_entries, 1}}},
+                         testing::Values(Walk{"up_wraps_to_quit_end_home", arrows_home_and_end},
                                          Walk{"shift_arrows_move_like_arrows",
                                               {{"\x1b[1;2B", &main_entries, 2},
                                                {"\x1b[1;2C", &main_entries, 3},
@@ -422,7 +130,7 @@ TEST(IgnoredKeys, ChangeNothing) {
        "f"},
       {"shift tab", "\x1b[Z"},
       {"ctrl space", std::string("\0", 1)}};
-  Terminal terminal(80, 25);
+  Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
   for (const auto& [name, key] : ignored) {
     SCOPED_TRACE(name);
@@ -437,7 +145,7 @@ TEST(IgnoredKeys, ChangeNothing) {
 }
 
 TEST(FirstScreen, FrameInTheTerminalsColoursThenInLightGrey) {
-  Terminal terminal(80, 25);
+  Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
   EXPECT_EQ(terminal.colours(24, 6), terminal_default);
   EXPECT_EQ(terminal.colours(43, 12), terminal_default);
@@ -452,12 +160,12 @@ TEST(FirstScreen, FrameInTheTerminalsColoursThenInLightGrey) {
 }
 
 TEST(TypedAhead, KeysPressedBeforeTheMenuIsShownCount) {
-  Terminal terminal(80, 25, "C.UTF-8", down + down);
+  Terminal terminal(console_menu(80, 25, "C.UTF-8", down + down));
   expect_menu(terminal, main_entries, 3);
 }
 
 TEST(LineDrawing, FrameShapesWithoutUtf8) {
-  Terminal terminal(80, 25, "C");
+  Terminal terminal(console_menu(80, 25, "C"));
   expect_menu(terminal, main_entries, 1);
   terminal.press(down);
   expect_menu(terminal, main_entries, 2);
@@ -472,7 +180,7 @@ class SmallScreens : public testing::TestWithParam<SmallScreen> {};
 // Nothing is painted outside the screen and nothing wraps (the whole screen is compared), and
 // the keys still work.
 TEST_P(SmallScreens, ShowWhatFitsAndStillWork) {
-  Terminal terminal(GetParam().columns, GetParam().rows);
+  Terminal terminal(console_menu(GetParam().columns, GetParam().rows));
   expect_menu(terminal, main_entries, 1);
   terminal.press(down);
   expect_menu(terminal, main_entries, 2);
@@ -481,9 +189,9 @@ TEST_P(SmallScreens, ShowWhatFitsAndStillWork) {
   terminal.press(escape);
   expect_menu(terminal, main_entries, 1);
   terminal.press(end + enter);
-  const std::optional<int> status = terminal.wait_for_end();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  const harness::Outcome outcome = terminal.wait_for_end(deadline);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
   EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
 }
 
@@ -514,22 +222,20 @@ class Endings : public testing::TestWithParam<Ending> {};
 // what is written next, a visible cursor.
 TEST_P(Endings, GiveTheTerminalBack) {
   const Ending& ending = GetParam();
-  Terminal terminal(80, 25);
+  Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
   if (ending.signal_number != 0) {
     terminal.signal(ending.signal_number);
   } else {
     terminal.press(ending.keys);
   }
-  const std::optional<int> status = terminal.wait_for_end();
-  ASSERT_TRUE(status.has_value()) << "the program did not end" << terminal.dump();
+  const harness::Outcome outcome = terminal.wait_for_end(deadline);
+  ASSERT_FALSE(outcome.timed_out) << "the program did not end" << terminal.dump();
   if (ending.exit_code) {
-    ASSERT_TRUE(WIFEXITED(*status)) << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), *ending.exit_code);
+    EXPECT_EQ(outcome.exit_code, *ending.exit_code) << outcome.description();
   }
   if (ending.killed_by) {
-    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
-    EXPECT_EQ(WTERMSIG(*status), *ending.killed_by);
+    EXPECT_EQ(outcome.signal, *ending.killed_by) << outcome.description();
   }
   const termios after = terminal.modes_now();
   EXPECT_TRUE(same_modes(after, terminal.modes_before()))
@@ -550,20 +256,26 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                     Ending{"ctrl_c", "\x03", 0, std::nullopt, SIGINT, false},
                     Ending{"terminate", "", SIGTERM, std::nullopt, SIGTERM, false},
-                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false},
-                    Ending{"run_time_error", "", SIGSEGV, 216, std::nullopt, false}),
+                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false}),
     CaseName{});
 
-TEST(RunTimeError, ReportIsShown) {
-  Terminal terminal(80, 25);
-  expect_menu(terminal, main_entries, 1);
-  terminal.signal(SIGSEGV);
-  ASSERT_TRUE(terminal.wait_for_end().has_value());
-  bool found = false;
-  for (int row = 1; row <= 25; ++row) {
-    found = found || terminal.row(row).find("Runtime error 216 at 0x") != std::string::npos;
+// A fault signal sent by another process is no fault of the program: it ends the program as
+// the system ends any process with it, and no run-time error report appears.
+TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
+  // The default action of these signals writes a core file, which a test has no use for.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL}) {
+    Terminal terminal(console_menu());
+    expect_menu(terminal, main_entries, 1);
+    terminal.signal(signal_number);
+    const harness::Outcome outcome = terminal.wait_for_end(deadline);
+    ASSERT_FALSE(outcome.timed_out) << "the program did not end" << terminal.dump();
+    EXPECT_EQ(outcome.signal, signal_number) << outcome.description();
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(terminal.row(row).find("Runtime error"), std::string::npos) << terminal.dump();
+    }
   }
-  EXPECT_TRUE(found) << terminal.dump();
 }
 
 struct Redirection {
@@ -581,40 +293,20 @@ class NoTerminal : public testing::TestWithParam<Redirection> {};
 // Without a terminal the program says so in one line on standard error and ends with 1
 // before painting anything.
 TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
-  int master = -1, slave = -1;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  int output[2], error[2];
-  ASSERT_EQ(::pipe(output), 0);
-  ASSERT_EQ(::pipe(error), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int none = ::open("/dev/null", O_RDONLY);
-    ::dup2(GetParam().input_is_terminal ? slave : none, 0);
-    ::dup2(GetParam().output_is_terminal ? slave : output[1], 1);
-    ::dup2(error[1], 2);
-    ::execl(CONSOLE_MENU, CONSOLE_MENU, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(output[1]);
-  ::close(error[1]);
-  auto read_all = [](int fd) {
-    std::string text;
-    char data[512];
-    for (ssize_t count; (count = ::read(fd, data, sizeof data)) > 0;) text.append(data, count);
-    ::close(fd);
-    return text;
-  };
-  const std::string printed = read_all(output[0]);
-  const std::string complaint = read_all(error[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::close(master);
-  ::close(slave);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(printed, "");
-  EXPECT_NE(complaint.find("terminal"), std::string::npos) << complaint;
-  EXPECT_EQ(complaint.find('\n'), complaint.size() - 1) << complaint;
+  harness::Command command{{CONSOLE_MENU}};
+  command.input = GetParam().input_is_terminal ? harness::Stream::terminal()
+                                               : harness::Stream::file("/dev/null");
+  command.output =
+      GetParam().output_is_terminal ? harness::Stream::terminal() : harness::Stream::pipe();
+  command.errors = harness::Stream::pipe();
+  command.name = harness::test_name("console_menu");
+  const harness::Outcome outcome = harness::run(command, "", deadline);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.description();
+  // Nothing on standard output, nor on the terminal.
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_NE(outcome.errors.find("terminal"), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoTerminal,

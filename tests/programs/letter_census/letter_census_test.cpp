@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -53,5 +54,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"digits_and_punctuation_only", "0123456789 ,.;:!?-+*/()[]{}\"'\t\n\n", prompt},
         Case{"codes_above_127_are_not_letters", "\xC1\xE1\xC2 \xFF b\n\n", prompt + reported("b")}),
     transcript::case_name);
+
+using dialogue::Script;
+
+const std::vector<dialogue::Case> dialogues = {
+    {"hello_world", Script()
+                        .writes("\r\nInput your sentence: ")
+                        .answers("Hello, World")
+                        .writes("\r\n" + reported("deHlorW"))
+                        .answers("")},
+    {"empty_sentence",
+     Script().writes("\r\nInput your sentence: ").answers("").writes("\r\n").answers("")},
+    // A sentence of exactly 50 characters: its line end is read by the next operation.
+    {"sentence_of_50", Script()
+                           .writes("\r\nInput your sentence: ")
+                           .answers(every_letter_in_order().substr(0, 50))
+                           .writes("\r\n" + reported(every_letter_in_order().substr(0, 50)))
+                           .answers("")},
+};
+
+class LetterCensusDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(LetterCensusDialogue, AnswersOneByOneOverAnOpenPipe) {
+  dialogue::expect_dialogue(LETTER_CENSUS, GetParam().test_case,
+                            {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterCensus, LetterCensusDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(LetterCensusDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(LETTER_CENSUS, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
+}
 
 }  // namespace

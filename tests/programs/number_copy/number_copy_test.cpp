@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -190,6 +191,44 @@ TEST(NumberCopyFailures, ReadOnlyGIs5) {
   EXPECT_TRUE(transcript::same_bytes(transcript::report(5, 1), run.output));
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_EQ(g.str(), old_g);
+}
+
+// A read that the system refuses with a code of its own (EINVAL, 22) ends with that code raised
+// by 131. Only the superuser may open this file for reading at all.
+TEST(NumberCopyFailures, ReadRefusedWithInvalidArgumentIs153) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can open the file that refuses reads";
+  const Case test_case{
+      "",
+      "\n",
+      transcript::report(153, 1),
+      153,
+      {},
+      {{"g", std::nullopt}},
+      [](const fs::path& folder) { fs::create_symlink("/proc/self/clear_refs", folder / "f"); }};
+  transcript::expect_transcript(NUMBER_COPY, test_case);
+}
+
+const std::vector<dialogue::Case> dialogues = {
+    {"six_numbers",
+     dialogue::Script().writes(copied).answers(""),
+     0,
+     {{"f", "5\r\n3\r\n9\r\n1\r\n7\r\n2\r\n"}},
+     {{"g", "1\r\n5\r\n2\r\n7\r\n3\r\n9"}}},
+};
+
+class NumberCopyDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(NumberCopyDialogue, FinalEnterOverAnOpenPipe) {
+  dialogue::expect_dialogue(NUMBER_COPY, GetParam().test_case, {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(NumberCopy, NumberCopyDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(NumberCopyDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(NUMBER_COPY, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
 }
 
 TEST(NumberCopyLarge, TenMillionNumbersInSeconds) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -21,6 +22,10 @@ std::string dialogue(const std::string& area1, const std::string& area2,
   return prompts + "\r\nSquare of first polygon = " + area1 + "\r\n" +
          "\r\nSquare of second polygon = " + area2 + "\r\n\r\n" + verdict + "\r\n\r\n";
 }
+
+const std::string first_prompts =
+    "\r\nInput number of points of first polygon:\r\n"
+    "\r\nInput position data of first polygon:\r\n";
 
 const std::string second_in_first = "Second polygon is laying completely in first polygon";
 const std::string first_in_second = "First polygon is laying completely in second polygon";
@@ -82,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
              "\r\nInput number of points of first polygon:\r\n"
              "\r\nInput position data of first polygon:\r\n" +
                  transcript::report(106, 1),
-             106}),
+             106},
+        // The coordinate's store into its double overflows, at the reading statement.
+        Case{"coordinate_beyond_the_double_range", "1\n1e400 0\n",
+             first_prompts + transcript::report(205, 1), 205},
+        Case{"coordinate_with_a_power_beyond_the_extended_range", "1\n0 -1e-5000\n",
+             first_prompts + transcript::report(205, 1), 205},
+        Case{"coordinate_too_small_for_a_double_is_0", "1\n1e-400 0\n0\n\n",
+             dialogue(" 0.00", " 0.00", none_inside)},
+        // The shoelace sum overflows in the main routine's own statements.
+        Case{"area_beyond_the_double_range", "3\n0 0\n1e200 0\n0 1e200\n0\n",
+             prompts + transcript::report(205, 1), 205}),
     transcript::case_name);
 
 TEST(PolygonsConsole, EachLineIsOnThePipeBeforeTheProgramWaitsForTheAnswer) {
@@ -98,13 +113,6 @@ TEST(PolygonsConsole, EachLineIsOnThePipeBeforeTheProgramWaitsForTheAnswer) {
   EXPECT_EQ(session.wait(), 0);
 }
 
-TEST(PolygonsErrors, CoordinateBeyondTheDoubleRangeIs205) {
-  const auto run = transcript::run(POLYGONS, Case{"", "1\n1e400 0\n"});
-  EXPECT_EQ(run.exit_code, 205);
-  EXPECT_EQ(transcript::error_locations(run.output).size(), 1u);
-  EXPECT_NE(run.output.find("Runtime error 205 at 0x"), std::string::npos) << run.output;
-}
-
 TEST(PolygonsErrors, SameStatementSameLocationOtherStatementOtherLocation) {
   const Case first{"", "abc\n"};
   const Case second{"", "1\n0 0\nabc\n"};
@@ -116,6 +124,64 @@ TEST(PolygonsErrors, SameStatementSameLocationOtherStatementOtherLocation) {
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(a[0], b[0]);
   EXPECT_NE(a[0], c[0]);
+}
+
+using dialogue::Script;
+
+// The dialogue of the square of side 4 and the unit square inside it.
+Script squares() {
+  Script script;
+  script.writes("\r\nInput number of points of first polygon:\r\n").answers("4");
+  script.writes("\r\nInput position data of first polygon:\r\n");
+  for (const char* point : {"0 0", "4 0", "4 4", "0 4"}) script.answers(point);
+  script.writes("\r\nInput number of points of second polygon:\r\n").answers("4");
+  script.writes("\r\nInput position data of second polygon:\r\n");
+  for (const char* point : {"1 1", "2 1", "2 2", "1 2"}) script.answers(point);
+  return script
+      .writes(
+          "\r\nSquare of first polygon = 16.00\r\n\r\nSquare of second polygon =  1.00\r\n\r\n" +
+          second_in_first + "\r\n\r\n")
+      .answers("");
+}
+
+const std::vector<dialogue::Case> dialogues = {
+    {"squares", squares()},
+    {"count_and_rest_of_line", Script()
+                                   .writes("\r\nInput number of points of first polygon:\r\n")
+                                   .answers("1 extra")
+                                   .writes("\r\nInput position data of first polygon:\r\n")
+                                   .answers("2")
+                                   .answers("3 rest")
+                                   .writes("\r\nInput number of points of second polygon:\r\n")
+                                   .answers("0")
+                                   .writes("\r\nInput position data of second polygon:\r\n"
+                                           "\r\nSquare of first polygon =  0.00\r\n"
+                                           "\r\nSquare of second polygon =  0.00\r\n\r\n" +
+                                           none_inside + "\r\n\r\n")
+                                   .answers("")},
+    {"coordinate_beyond_the_double_range",
+     Script()
+         .writes("\r\nInput number of points of first polygon:\r\n")
+         .answers("1")
+         .writes("\r\nInput position data of first polygon:\r\n")
+         .answers("1e400 0")
+         .writes(transcript::report(205, 1)),
+     205},
+};
+
+class PolygonsDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(PolygonsDialogue, AnswersOneByOneOverAnOpenPipe) {
+  dialogue::expect_dialogue(POLYGONS, GetParam().test_case, {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(Polygons, PolygonsDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(PolygonsDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(POLYGONS, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
 }
 
 TEST(PolygonsErrors, ReportGoesToStandardOutputWhenItIsAFile) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -118,7 +119,54 @@ INSTANTIATE_TEST_SUITE_P(
              "Gamma Gil\n22\n5\n5\n4\n4\n5\nAlpha Ann\n21\n4\nfour\n4\n4\n4\n",
              prompts(2) + transcript::report(106, 1), 106},
         Case{"input_ends_before_the_marks", "Gamma Gil\n22\n5\n5\n",
-             prompts(1) + transcript::report(106, 1), 106}),
+             prompts(1) + transcript::report(106, 1), 106},
+        // The mark's store into its double overflows, at the reading statement.
+        Case{"a_mark_beyond_the_double_range", "Gamma Gil\n22\n5\n1e400\n",
+             prompts(1) + transcript::report(205, 1), 205},
+        Case{"a_mark_with_a_power_beyond_the_extended_range", "Gamma Gil\n22\n-1e-5000\n",
+             prompts(1) + transcript::report(205, 1), 205}),
     transcript::case_name);
+
+using dialogue::Script;
+
+// The dialogue of three students answered one prompt at a time, then the listed lines.
+Script answered(const Three& students, const std::string& lines) {
+  Script script;
+  script.writes("\r\nInput info about students:\r\n");
+  for (int n = 1; n <= 3; ++n) {
+    const Typed& student = students[n - 1];
+    script.writes("\r\nInput info about student N" + std::to_string(n) + "\r\nSurname and Name: ")
+        .answers(student.name)
+        .writes("N of group: ")
+        .answers(student.group)
+        .writes("Marks for the session:\r\n");
+    for (const auto& mark : student.marks) script.answers(mark);
+  }
+  return script.writes("\r\n" + lines + "\r\n").answers("");
+}
+
+const std::vector<dialogue::Case> dialogues = {
+    {"worked_example",
+     answered(worked_example, listed("Beta Bob", "21", "4.2") + listed("Gamma Gil", "22", "4.6"))},
+    // An empty answer is where a line end left over from the answer before would show.
+    {"empty_name_and_group",
+     answered({{{"", "", fives}, {"Only", "", fours}, {"Last", "9", fives}}},
+              listed("", "", "5.0") + listed("Last", "9", "5.0"))},
+};
+
+class StudentsDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(StudentsDialogue, AnswersOneByOneOverAnOpenPipe) {
+  dialogue::expect_dialogue(STUDENTS, GetParam().test_case, {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(Students, StudentsDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(StudentsDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(STUDENTS, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -78,5 +79,37 @@ INSTANTIATE_TEST_SUITE_P(
                                "\n",
                            result(1)}),
     transcript::case_name);
+
+// The twenty entries answered one by one (no prompt between them), then the count.
+dialogue::Script answered(const Entries& entries, int count) {
+  dialogue::Script script;
+  script.writes("\r\nInput 20 symbols:\r\n");
+  for (const auto& entry : entries) script.answers(entry);
+  const std::string all = result(count);
+  return script.writes(all.substr(script.output.size())).answers("");
+}
+
+const std::vector<dialogue::Case> dialogues = {
+    {"five_runs", answered(five_runs(), 5)},
+    // Empty entries show a line end left over from the entry before.
+    {"empty_entries_between_runs",
+     answered(padded({"v", "o", "n", "d", "", "", "v", "o", "n", "d"}), 2)},
+};
+
+class SubstringCountDialogue : public ::testing::TestWithParam<dialogue::Variant> {};
+
+TEST_P(SubstringCountDialogue, AnswersOneByOneOverAnOpenPipe) {
+  dialogue::expect_dialogue(SUBSTRING_COUNT, GetParam().test_case,
+                            {.line_ends = GetParam().line_ends});
+}
+
+INSTANTIATE_TEST_SUITE_P(SubstringCount, SubstringCountDialogue,
+                         ::testing::ValuesIn(dialogue::with_every_line_end(dialogues)),
+                         dialogue::variant_name);
+
+TEST(SubstringCountDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
+  dialogue::expect_dialogue(SUBSTRING_COUNT, dialogues[0],
+                            {.line_ends = dialogue::LineEnds::cr_lf, .nonblocking = true});
+}
 
 }  // namespace

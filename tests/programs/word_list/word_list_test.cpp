@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,5 +205,181 @@ TEST(WordListChain, EveryWordWithAnUpperCaseInitial) {
   std::sort(words.begin(), words.end());
   EXPECT_EQ(listing.words, words);
 }
+
+// The chain as the program's scan defines it, transcribed directly: for each next word a walk
+// of every input word, advancing the letter until some remaining word begins with it. Beyond
+// the letters the program's own rules: a taken word is marked used (a typed word may be empty),
+// only an empty word follows an empty word directly, and once the advance has passed "z" twice
+// the smallest remaining word follows.
+Words scan_chain(const Words& words) {
+  const std::size_t count = words.size();
+  std::vector<bool> used(count, false);
+  Words chain;
+  std::size_t best_position = 0;
+  for (std::size_t position = 1; position < count; ++position) {
+    if (words[best_position] > words[position]) best_position = position;
+  }
+  chain.push_back(words[best_position]);
+  used[best_position] = true;
+  while (chain.size() < count) {
+    const std::string& last = chain.back();
+    std::string letter = last.substr(last.empty() ? 0 : last.size() - 1);
+    bool found = false;
+    int passes_beyond_z = 0;
+    for (;;) {
+      for (std::size_t position = 0; position < count; ++position) {
+        if (!used[position] && words[position].substr(0, 1) == letter &&
+            (!found || words[position] < words[best_position])) {
+          found = true;
+          best_position = position;
+        }
+      }
+      if (found) break;
+      const int code = letter.empty() ? 0 : static_cast<unsigned char>(letter[0]);
+      letter = std::string(1, static_cast<char>((code + 1) % 256));
+      if (static_cast<unsigned char>(letter[0]) > 'z') {
+        letter = "a";
+        if (++passes_beyond_z == 2) break;
+      }
+    }
+    if (!found) {
+      for (std::size_t position = 0; position < count; ++position) {
+        if (!used[position] && (!found || words[position] < words[best_position])) {
+          found = true;
+          best_position = position;
+        }
+      }
+    }
+    chain.push_back(words[best_position]);
+    used[best_position] = true;
+  }
+  return chain;
+}
+
+// Few initials, so that letters repeat, the advance runs and wraps past "z": lower and upper
+// case, digits, characters beyond "z" and below "a", empty words, and words typed twice.
+std::string small_word(std::mt19937& generator, const Words& earlier) {
+  // Byte 255 and byte 0 for the wrap of the codes from 255 to 0.
+  const std::string initials = std::string("abyzABZ09~\x01\xe9\xff") + '\0';
+  const std::string letters = "abyzAZ0\xff";
+  std::uniform_int_distribution<int> kind(0, 9), length(0, 3);
+  std::uniform_int_distribution<std::size_t> initial(0, initials.size() - 1),
+      letter(0, letters.size() - 1);
+  const int chosen = kind(generator);
+  if (chosen == 0) return "";
+  if (chosen == 1 && !earlier.empty()) {
+    return earlier[std::uniform_int_distribution<std::size_t>(0, earlier.size() - 1)(generator)];
+  }
+  std::string word(1, initials[initial(generator)]);
+  for (int k = length(generator); k > 0; --k) word += letters[letter(generator)];
+  return word;
+}
+
+TEST(WordListChain, SameAsTheScanOnRandomSmallInput) {
+  std::mt19937 generator(20261222);
+  std::uniform_int_distribution<std::size_t> draw_count(1, 24);
+  for (int run = 0; run < 300; ++run) {
+    const std::size_t count = draw_count(generator);
+    // Every eighth run ends its input early: the words not typed are read as empty.
+    const std::size_t typed_count = run % 8 == 7 ? count / 2 : count;
+    Words stored;
+    std::string input = std::to_string(count) + "\n";
+    for (std::size_t n = 0; n < typed_count; ++n) {
+      stored.push_back(small_word(generator, stored));
+      input += stored.back() + "\n";
+    }
+    stored.resize(count);
+    if (typed_count == count) input += "\n";
+    const std::string expected = word_prompts(count) + new_list(scan_chain(stored));
+    const auto ran = transcript::run(WORD_LIST, Case{"", input}, std::chrono::seconds(10));
+    ASSERT_FALSE(ran.timed_out) << input;
+    ASSERT_EQ(ran.exit_code, 0) << input;
+    ASSERT_EQ(ran.output, expected) << "input:\n" << input;
+  }
+}
+
+// The longest lists the count allows, on input that makes a scan of the whole list per letter
+// tried slow: each must take a small share of the deadline.
+struct LongList {
+  std::string name;
+  std::function<std::string(std::mt19937&)> word;  // none: the input ends early
+  // What the listing must be, from the words as stored.
+  std::function<void(const Words& stored, const Words& listed)> check;
+};
+
+std::string lower_case_word(std::mt19937& generator, char initial) {
+  std::uniform_int_distribution<int> length(0, 9), letter('a', 'z');
+  std::string word(1, initial != 0 ? initial : static_cast<char>(letter(generator)));
+  for (int k = length(generator); k > 0; --k) word += static_cast<char>(letter(generator));
+  return word;
+}
+
+void expect_all_listed(const Words& stored, const Words& listed) {
+  Words typed = stored, shown = listed;
+  std::sort(typed.begin(), typed.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_TRUE(typed == shown) << "the listing is not the words typed";
+  EXPECT_EQ(listed.front(), typed.front());
+}
+
+void expect_sorted(const Words& stored, const Words& listed) {
+  Words typed = stored;
+  std::sort(typed.begin(), typed.end());
+  EXPECT_TRUE(typed == listed) << "the listing is not in ascending order";
+}
+
+void PrintTo(const LongList& list, std::ostream* out) {
+  *out << list.name;
+}
+
+class WordListLongList : public ::testing::TestWithParam<LongList> {};
+
+TEST_P(WordListLongList, EndsWellWithinTheDeadline) {
+  constexpr std::size_t count = 32767;
+  std::mt19937 generator(1);
+  Words stored(count);
+  std::string input = std::to_string(count) + "\n";
+  if (GetParam().word) {
+    for (auto& word : stored) {
+      word = GetParam().word(generator);
+      input += word + "\n";
+    }
+    input += "\n";
+  }
+  const auto ran = transcript::run(WORD_LIST, Case{"", input}, std::chrono::seconds(15));
+  ASSERT_FALSE(ran.timed_out);
+  EXPECT_EQ(ran.exit_code, 0);
+  const Listing listing = listing_of(ran.output, count);
+  ASSERT_TRUE(listing.well_formed);
+  GetParam().check(stored, listing.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Longest, WordListLongList,
+    ::testing::Values(
+        LongList{"random_words", [](std::mt19937& g) { return lower_case_word(g, 0); },
+                 expect_all_listed},
+        // Every word is the smallest remaining one with the wanted letter after the advance.
+        LongList{"one_first_letter", [](std::mt19937& g) { return lower_case_word(g, 's'); },
+                 expect_sorted},
+        LongList{"equal_words", [](std::mt19937&) { return std::string("same"); }, expect_sorted},
+        // The advance walks from byte 1 up to "Z" for every word.
+        LongList{"advance_from_byte_1", [](std::mt19937&) { return std::string("Z\x01"); },
+                 expect_sorted},
+        // No advance ever reaches an upper-case or a digit initial.
+        LongList{"upper_case_initials",
+                 [](std::mt19937& g) {
+                   const auto initial = static_cast<char>('A' + g() % 26);
+                   return initial + lower_case_word(g, 0);
+                 },
+                 expect_sorted},
+        LongList{"digit_initials",
+                 [](std::mt19937& g) {
+                   const auto initial = static_cast<char>('0' + g() % 10);
+                   return initial + lower_case_word(g, 0);
+                 },
+                 expect_sorted},
+        LongList{"input_ends_after_the_count", nullptr, expect_sorted}),
+    [](const ::testing::TestParamInfo<LongList>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,58 @@
+# The library as others build on it: `cmake --install` puts the headers, the library, its
+# start-up archive, a CMake package and a pkg-config file under the prefix; find_package(
+# console_support) then gives console_support::console_support, which a program of one's own
+# links as the programs here do. Every path is relative to the prefix, so the installed tree
+# may be moved.
+include(CMakePackageConfigHelpers)
+
+set(console_support_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/console_support)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/include/console_support
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+
+set_target_properties(console_support PROPERTIES EXPORT_NAME library)
+set_target_properties(console_support_start_up PROPERTIES EXPORT_NAME console_support)
+set_target_properties(console_support_report_options PROPERTIES EXPORT_NAME report_options)
+install(TARGETS console_support console_support_start_up console_support_report_options
+        EXPORT console_support_targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/support/start_up_required.ld DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RENAME console_support_start_up.ld COMPONENT development)
+install(EXPORT console_support_targets NAMESPACE console_support::
+        FILE console_supportTargets.cmake DESTINATION ${console_support_cmake_dir}
+        COMPONENT development)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/console_supportConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/console_supportConfig.cmake INSTALL_DESTINATION ${console_support_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/console_supportConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/console_supportConfig.cmake
+              ${PROJECT_BINARY_DIR}/console_supportConfigVersion.cmake
+        DESTINATION ${console_support_cmake_dir} COMPONENT development)
+
+# pkg-config: the same flags as the CMake target, the prefix found from the file's own place.
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${pkgconfig_dir}")
+  set(pc_prefix ${CMAKE_INSTALL_PREFIX})
+else()
+  file(RELATIVE_PATH up /prefix/${pkgconfig_dir} /prefix)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set(pc_prefix "\${pcfiledir}/${up}")
+endif()
+set(pc_report_options
+    "$<JOIN:$<TARGET_PROPERTY:console_support_report_options,INTERFACE_COMPILE_OPTIONS>, >")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/console_support.pc CONTENT "\
+prefix=${pc_prefix}
+libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
+includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
+
+Name: console_support
+Description: Console runtime for programs that define main_program() and write their statements with write, write_line and read_line
+Version: ${PROJECT_VERSION}
+Cflags: -std=c++20 -I\${includedir} ${pc_report_options}
+Libs: -L\${libdir} -lconsole_support_start_up -lconsole_support \${libdir}/console_support_start_up.ld
+")
+install(FILES ${PROJECT_BINARY_DIR}/console_support.pc DESTINATION ${pkgconfig_dir}
+        COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/console_support
+        COMPONENT development)

@@ -1,0 +1,130 @@
+#include "display.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "test_name.hpp"
+
+namespace harness {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("display")) {
+  // The server writes its display number to the descriptor -displayfd names: here its output.
+  Command server{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}};
+  server.input = Stream::file("/dev/null");
+  server.errors = Stream::file(folder_ / "xvfb.log");
+  // Asked first, so that the server removes its lock file.
+  server.grace = 5s;
+  server.name = test_name("Xvfb");
+  server_ = std::make_unique<Child>(server);
+  if (!server_->started()) {
+    failure_ = "Xvfb could not start: " + server_->failure();
+    return;
+  }
+  if (!server_->await_output("\n", 15s)) {
+    failure_ = "Xvfb gave no display number: " + contents(folder_ / "xvfb.log");
+    return;
+  }
+  name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
+  if (!window_manager) return;
+  Command manager{{"openbox", "--sm-disable"}};
+  manager.environment = environment();
+  manager.input = Stream::file("/dev/null");
+  manager.output = manager.errors = Stream::file(folder_ / "openbox.log");
+  manager.grace = 5s;
+  manager.name = test_name("openbox");
+  window_manager_ = std::make_unique<Child>(manager);
+  if (!window_manager_->started()) {
+    failure_ = "openbox could not start: " + window_manager_->failure();
+    return;
+  }
+  // A window mapped while the manager is still taking over the screen may stay unmapped; the
+  // desktop number it publishes tells that it has.
+  if (!poll_for([&] { return xdotool({"get_desktop"}); }, 15s, 100ms)) {
+    failure_ = "openbox did not start: " + contents(folder_ / "openbox.log");
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  window_manager_.reset();
+  server_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+Environment VirtualDisplay::environment() const {
+  return {{"DISPLAY", name_}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
+std::optional<std::string> VirtualDisplay::xdotool(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), "xdotool");
+  Command command{arguments};
+  command.environment = environment();
+  command.input = Stream::file("/dev/null");
+  command.errors = Stream::pipe();
+  command.name = test_name(arguments.size() > 1 ? "xdotool " + arguments[1] : "xdotool");
+  const Outcome outcome = run(command, "", 10s);
+  if (outcome.exit_code != 0) return std::nullopt;
+  return outcome.output;
+}
+
+std::optional<std::string> VirtualDisplay::window_named(const std::string& name,
+                                                        Milliseconds deadline) const {
+  const auto found = poll_for(
+      [&] {
+        return xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"});
+      },
+      deadline, 100ms);
+  if (!found) return std::nullopt;
+  return first_word(*found);
+}
+
+DisplayProgram::DisplayProgram(const VirtualDisplay& display, std::vector<std::string> arguments,
+                               const Environment& environment) {
+  static int count = 0;
+  const std::string base = "program" + std::to_string(++count);
+  output_ = display.folder() / (base + ".out");
+  errors_ = display.folder() / (base + ".err");
+  Command command{std::move(arguments)};
+  command.environment = display.environment();
+  for (const auto& [name, value] : environment) command.environment[name] = value;
+  command.input = Stream::file("/dev/null");
+  command.output = Stream::file(output_);
+  command.errors = Stream::file(errors_);
+  command.name = test_name(command.arguments.back());
+  child_ = std::make_unique<Child>(command);
+}
+
+Outcome DisplayProgram::wait(Milliseconds deadline) {
+  Outcome outcome = child_->wait(deadline);
+  outcome.output = output();
+  outcome.errors = errors();
+  return outcome;
+}
+
+std::string DisplayProgram::output() const {
+  return contents(output_);
+}
+
+std::string DisplayProgram::errors() const {
+  return child_->started() ? contents(errors_) : child_->failure();
+}
+
+std::string first_word(const std::string& text) {
+  std::istringstream in(text);
+  std::string word;
+  in >> word;
+  return word;
+}
+
+}  // namespace harness

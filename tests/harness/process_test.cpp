@@ -1,0 +1,78 @@
+// The runner itself, where a program misbehaves: one that hangs, one that stops reading, one that
+// leaves a process of its own behind; and the terminal's resize, which screen tests rely on.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "process.hpp"
+#include "terminal.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether process `pid` runs (a zombie does not).
+bool alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const char state = line[line.rfind(')') + 2];
+  return state != 'Z' && state != 'X';
+}
+
+TEST(Runner, DeadlineEndsTheProgramAndWhatItStarted) {
+  harness::Command command{{"/bin/sh", "-c", "sleep 600 & echo $!; exec sleep 600"}};
+  harness::Child child(command);
+  ASSERT_TRUE(child.await_output("\n", 10s));
+  const pid_t background = std::stoi(child.output());
+  const harness::Outcome outcome = child.wait(500ms);
+  EXPECT_TRUE(outcome.timed_out);
+  EXPECT_EQ(outcome.signal, SIGKILL);
+  EXPECT_FALSE(alive(background)) << "the program's own process outlived the deadline";
+}
+
+TEST(Runner, ProgramThatStopsReadingDoesNotEndTheTest) {
+  harness::Command command{{"/bin/sh", "-c", "exec 0<&-; echo closed"}};
+  harness::Child child(command);
+  ASSERT_TRUE(child.await_output("closed", 10s));
+  // More than a pipe holds: without SIGPIPE ignored, the write would end the test.
+  EXPECT_FALSE(child.send(std::string(1 << 20, 'x'), 10s));
+  EXPECT_TRUE(child.input_refused());
+  EXPECT_EQ(child.wait(10s).exit_code, 0);
+}
+
+TEST(Runner, WaitCoversWhatTheProgramLeftInItsProcessGroup) {
+  const std::filesystem::path folder = harness::new_folder("runner");
+  // The program ends at once; what it started writes a file a moment later, holding no pipe.
+  harness::Command command{
+      {"/bin/sh", "-c", "(sleep 0.2; echo late > file) </dev/null >/dev/null 2>&1 &"}};
+  command.folder = folder;
+  const harness::Outcome outcome = harness::run(command, "", 10s);
+  EXPECT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0);
+  std::ifstream file(folder / "file");
+  std::string text;
+  EXPECT_TRUE(std::getline(file, text) && text == "late") << "the wait ended before it did";
+  std::filesystem::remove_all(folder);
+}
+
+// A new size reaches the program as SIGWINCH, and the terminal's emulator takes it too.
+TEST(Terminal, ResizeReachesTheProgram) {
+  harness::Terminal terminal(harness::on_terminal(
+      {"/bin/sh", "-c", "trap 'stty size' WINCH; echo ready; while :; do sleep 0.1; done"}));
+  ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(1) == "ready"; }, 10s))
+      << terminal.dump();
+  terminal.resize({100, 30});
+  EXPECT_TRUE(terminal.wait_for([&] { return terminal.row(2) == "30 100"; }, 10s))
+      << terminal.dump();
+  EXPECT_EQ(terminal.columns(), 100);
+  EXPECT_EQ(terminal.rows(), 30);
+}
+
+}  // namespace
