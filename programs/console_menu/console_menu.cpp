@@ -27,17 +27,6 @@ void main_menu() {
   clear_line_end();
 }
 
-// Runs the submenu until "Back" (its last entry, code back) or Esc, then the main menu.
-void run_submenu(std::int16_t back) {
-  while (choice != back) {
-    choice = menu.run();
-    move_cursor(1, 24);
-    clear_line_end();
-    if (choice == 0) choice = back;
-  }
-  main_menu();
-}
-
 void file_menu() {
   choice = 0;
   clear_screen();
@@ -46,7 +35,13 @@ void file_menu() {
   menu.add_item("Open");
   menu.add_item("Save");
   menu.add_item("Back");
-  run_submenu(4);
+  while (choice != 4) {
+    choice = menu.run();
+    move_cursor(1, 24);
+    clear_line_end();
+    if (choice == 0) choice = 4;
+  }
+  main_menu();
 }
 
 void edit_menu() {
@@ -57,7 +52,13 @@ void edit_menu() {
   menu.add_item("Copy");
   menu.add_item("Paste");
   menu.add_item("Back");
-  run_submenu(4);
+  while (choice != 4) {
+    choice = menu.run();
+    move_cursor(1, 24);
+    clear_line_end();
+    if (choice == 0) choice = 4;
+  }
+  main_menu();
 }
 
 void options_menu() {
@@ -67,7 +68,13 @@ void options_menu() {
   menu.add_item("Settins");
   menu.add_item("Options");
   menu.add_item("Back");
-  run_submenu(3);
+  while (choice != 3) {
+    choice = menu.run();
+    move_cursor(1, 24);
+    clear_line_end();
+    if (choice == 0) choice = 3;
+  }
+  main_menu();
 }
 
 void help_menu() {
@@ -77,7 +84,13 @@ void help_menu() {
   menu.add_item("Help Content");
   menu.add_item("About");
   menu.add_item("Back");
-  run_submenu(3);
+  while (choice != 3) {
+    choice = menu.run();
+    move_cursor(1, 24);
+    clear_line_end();
+    if (choice == 0) choice = 3;
+  }
+  main_menu();
 }
 
 }  // namespace

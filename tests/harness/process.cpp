@@ -82,7 +82,64 @@ struct StartError {
   int step;
   int error;
 };
-enum StartStep { step_folder = 1, step_exec = 2 };
+// step_program's record carries the program's process id instead of errno.
+enum StartStep { step_folder = 1, step_exec = 2, step_job = 3, step_program = 4 };
+
+void report_start(int report, StartError record) {
+  [[maybe_unused]] const ssize_t written = ::write(report, &record, sizeof record);
+}
+
+// In the started process, for Command::job_control: it leads the session as a shell would, with
+// the program in a process group of its own made the terminal's foreground, and ends as the
+// program ends. Only exec-safe calls, as after any fork. Returns in the program's process only.
+void lead_job(int terminal, int report) {
+  int go[2];
+  if (::pipe2(go, O_CLOEXEC) != 0) {
+    report_start(report, {step_job, errno});
+    ::_exit(127);
+  }
+  const pid_t leader = ::getpid();
+  const pid_t program = ::fork();
+  if (program < 0) {
+    report_start(report, {step_job, errno});
+    ::_exit(127);
+  }
+  if (program == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != leader) ::_exit(126);
+    ::setpgid(0, 0);
+    // Not before the terminal is the group's: a background program is stopped when it sets modes.
+    ::close(go[1]);
+    char byte;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(go[0]);
+    return;
+  }
+  ::setpgid(program, program);
+  ::tcsetpgrp(terminal, program);
+  ::close(go[0]);
+  [[maybe_unused]] const ssize_t written = ::write(go[1], "", 1);
+  report_start(report, {step_program, program});
+  // Nothing of the test's is held while the program runs, not even the terminal.
+  ::syscall(SYS_close_range, 0U, ~0U, 0U);
+  int status = 0;
+  while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    const int number = WTERMSIG(status);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::kill(::getpid(), number);
+    ::_exit(128 + number);
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
 
 }  // namespace
 
@@ -246,6 +303,7 @@ Child::Child(const Command& command)
   const bool search_path = words.front().find('/') == std::string::npos;
   const std::string folder = command.folder.string();
   const pid_t parent = ::getpid();
+  const bool job_control = command.job_control && wants_terminal;
 
   start_ = Clock::now();
   const pid_t pid = ::fork();
@@ -274,6 +332,7 @@ Child::Child(const Command& command)
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
       error = {step_folder, errno};
     } else {
+      if (job_control) lead_job(slave, errors_pipe[1]);
       // Only 0, 1 and 2 are passed on: a stray descriptor of the test's could keep a pipe open.
       ::syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */);
       if (search_path) {
@@ -283,7 +342,7 @@ Child::Child(const Command& command)
       }
       error = {step_exec, errno};
     }
-    [[maybe_unused]] const ssize_t written = ::write(errors_pipe[1], &error, sizeof error);
+    report_start(errors_pipe[1], error);
     ::_exit(127);
   }
   if (pid > 0 && !wants_terminal) ::setpgid(pid, pid);  // also here, against the race
@@ -292,24 +351,36 @@ Child::Child(const Command& command)
   }
   close_fd(slave);
   ::close(errors_pipe[1]);
+  // Until the program runs: the end of the pipe, with its exec; before it, what failed, and
+  // under job control the program's process id.
   StartError error{0, 0};
-  ssize_t count;
-  while ((count = ::read(errors_pipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  pid_t program = pid;
+  for (StartError record{0, 0}; pid > 0;) {
+    const ssize_t count = ::read(errors_pipe[0], &record, sizeof record);
+    if (count < 0 && errno == EINTR) continue;
+    if (count != static_cast<ssize_t>(sizeof record)) break;
+    if (record.step == step_program) {
+      program = record.error;
+    } else {
+      error = record;
+    }
   }
   ::close(errors_pipe[0]);
-  if (pid < 0 || count > 0) {
+  if (pid < 0 || error.step != 0) {
     if (pid > 0) {
       int status = 0;
       ::waitpid(pid, &status, 0);
     }
     failure_ = pid < 0                     ? std::string("fork: ") + std::strerror(fork_error)
                : error.step == step_folder ? folder + ": " + std::strerror(error.error)
+               : error.step == step_job    ? std::string("job: ") + std::strerror(error.error)
                                            : words.front() + ": " + std::strerror(error.error);
     for (int& fd : ours) close_fd(fd);
     close_fd(master_);
     return;
   }
   pid_ = pid;
+  program_ = program;
   pid_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   input_ = ours[0];
   output_fd_ = ours[1];
@@ -439,13 +510,15 @@ void Child::reap(bool block) {
 
 void Child::check_group() {
   if (!status_ || group_ended_) return;
-  // While any process is in the group, the group's id cannot go to another process.
-  group_ended_ = ::kill(-pid_, 0) != 0 || !group_is_running(pid_);
+  // While any process is in a group, the group's id cannot go to another process.
+  const auto ended = [](pid_t group) { return ::kill(-group, 0) != 0 || !group_is_running(group); };
+  group_ended_ = ended(pid_) && (program_ == pid_ || ended(program_));
 }
 
 void Child::end_rest() {
   if (!status_ || group_ended_) return;
   ::kill(-pid_, SIGKILL);
+  if (program_ != pid_) ::kill(-program_, SIGKILL);
   const auto until = Clock::now() + 5s;
   while (!group_ended_ && Clock::now() < until) {
     pause_for(5ms);
@@ -456,8 +529,10 @@ void Child::end_rest() {
 
 void Child::kill_group(int signal_number) {
   if (!started() || group_ended_) return;
-  ::kill(-pid_, signal_number);
-  if (!status_) ::kill(pid_, signal_number);
+  for (const pid_t group : {pid_, program_}) {
+    ::kill(-group, signal_number);
+    if (!status_) ::kill(group, signal_number);
+  }
 }
 
 bool Child::send(std::string_view bytes, Milliseconds deadline) {
@@ -510,7 +585,7 @@ void Child::resize(TerminalSize size) {
 }
 
 void Child::signal(int number) const {
-  if (started() && !status_) ::kill(pid_, number);
+  if (started() && !status_) ::kill(program_, number);
 }
 
 bool Child::running() {

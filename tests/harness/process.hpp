@@ -79,6 +79,11 @@ struct Command {
   // For Stream::terminal(): its size, and keys typed before the program starts.
   TerminalSize terminal_size{};
   std::string typed_ahead{};
+  // With a terminal: the program runs as a shell with job control runs it, in a process group
+  // of its own in the terminal's foreground, under a small process that leads the session and
+  // ends as the program does. The kernel then stops the program on SIGTSTP, which it never does
+  // to a session's leader, the program itself otherwise.
+  bool job_control = false;
   // When the test ends a child early: how long it may take after SIGTERM (an X server removes
   // its lock file) before SIGKILL. Zero: SIGKILL at once.
   Milliseconds grace{0};
@@ -119,7 +124,8 @@ class Child {
   // False when the program could not be started; failure() says why.
   bool started() const { return pid_ > 0; }
   const std::string& failure() const { return failure_; }
-  pid_t pid() const { return pid_; }
+  // The program's process (also under job control, where another process leads its session).
+  pid_t pid() const { return program_; }
   const std::string& name() const { return name_; }
 
   // Writes `bytes` to the child's input (its pipe or its terminal), collecting its output
@@ -147,7 +153,7 @@ class Child {
   termios terminal_modes() const;
   void resize(TerminalSize size);
 
-  // Sends a signal to the child itself.
+  // Sends a signal to the program itself.
   void signal(int number) const;
 
   // Whether the program itself still runs.
@@ -174,7 +180,10 @@ class Child {
   std::string name_;
   std::string failure_;
   Milliseconds grace_;
+  // The process started, which is waited for; and the program, which is the same process
+  // except under job control.
   pid_t pid_ = -1;
+  pid_t program_ = -1;
   int pid_fd_ = -1;
   int input_ = -1;
   int output_fd_ = -1;

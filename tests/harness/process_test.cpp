@@ -8,7 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "process.hpp"
 #include "terminal.hpp"
@@ -73,6 +76,47 @@ TEST(Terminal, ResizeReachesTheProgram) {
       << terminal.dump();
   EXPECT_EQ(terminal.columns(), 100);
   EXPECT_EQ(terminal.rows(), 30);
+}
+
+// The fields of /proc/<pid>/stat after the name: the state is the first, the terminal's
+// foreground group the sixth.
+std::vector<std::string> status_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  return {std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+}
+
+// Under job control the program is the terminal's foreground group and not its session's
+// leader: SIGTSTP stops it as at a shell, and its end is the outcome.
+TEST(Terminal, JobControlLetsTheKernelStopTheProgram) {
+  harness::Command command = harness::on_terminal({"/bin/sh", "-c", "echo $$; read line; exit 7"});
+  command.job_control = true;
+  harness::Terminal terminal(command);
+  ASSERT_TRUE(terminal.started()) << terminal.failure();
+  const pid_t program = terminal.child().pid();
+  ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(1) == std::to_string(program); }, 10s))
+      << "not the program's process id" << terminal.dump();
+  const std::vector<std::string> fields = status_of(program);
+  ASSERT_GE(fields.size(), 6u);
+  EXPECT_EQ(fields[2], std::to_string(program)) << "no process group of its own";
+  EXPECT_NE(fields[3], std::to_string(program)) << "it leads its session";
+  EXPECT_EQ(fields[5], std::to_string(program)) << "not the terminal's foreground";
+
+  terminal.signal(SIGTSTP);
+  EXPECT_TRUE(harness::poll_for([&] { return status_of(program).at(0) == "T"; }, 10s, 5ms))
+      << "SIGTSTP did not stop it";
+  terminal.signal(SIGCONT);
+  EXPECT_TRUE(harness::poll_for([&] { return status_of(program).at(0) != "T"; }, 10s, 5ms));
+  terminal.press("go\r");
+  const harness::Outcome outcome = terminal.wait_for_end(10s);
+  EXPECT_EQ(outcome.exit_code, 7) << outcome.description();
+
+  // A signal that ends the program is the outcome's too.
+  harness::Command ended = harness::on_terminal({"/bin/sh", "-c", "kill -TERM $$"});
+  ended.job_control = true;
+  EXPECT_EQ(harness::run(ended, "", 10s).signal, SIGTERM);
 }
 
 }  // namespace
