@@ -78,6 +78,29 @@ TEST(Terminal, ResizeReachesTheProgram) {
   EXPECT_EQ(terminal.rows(), 30);
 }
 
+// The emulator answers the program's queries unless told not to, and shows what the test draws
+// on it as another program's output, which the program does not get.
+TEST(Terminal, AnswersQueriesUnlessToldNotAndShowsWhatIsDrawn) {
+  const std::string script =
+      "stty -echo -icanon; printf '\\033[6n'; head -c 6 | od -An -c | tr -s ' '";
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "answers" : "does not answer");
+    harness::Terminal terminal(harness::on_terminal({"/bin/sh", "-c", script}), answers);
+    // Without an answer the first six bytes the program reads are the test's.
+    if (!answers) {
+      ASSERT_TRUE(terminal.child().await_output("\x1b[6n", 10s));
+      terminal.press("abcdef");
+    }
+    EXPECT_TRUE(terminal.wait_for(
+        [&] { return terminal.row(1) == (answers ? " 033 [ 1 ; 1 R" : " a b c d e f"); }, 10s))
+        << terminal.dump();
+    EXPECT_EQ(terminal.wait_for_end(10s).exit_code, 0);
+    terminal.draw("\x1b[5;3Hdrawn");
+    EXPECT_EQ(terminal.row(5), "  drawn");
+    EXPECT_EQ(terminal.output().find("drawn"), std::string::npos);
+  }
+}
+
 // The fields of /proc/<pid>/stat after the name: the state is the first, the terminal's
 // foreground group the sixth.
 std::vector<std::string> status_of(pid_t pid) {

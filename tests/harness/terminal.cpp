@@ -13,15 +13,19 @@ int colour_index(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
-Terminal::Terminal(const Command& command)
-    : child_(command), columns_(command.terminal_size.columns), rows_(command.terminal_size.rows) {
+Terminal::Terminal(const Command& command, bool answers)
+    : child_(command),
+      columns_(command.terminal_size.columns),
+      rows_(command.terminal_size.rows),
+      answers_(answers) {
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   // The terminal's answers (a cursor position report, say) go back to the program.
   vterm_output_set_callback(
       vterm_,
       [](const char* data, std::size_t size, void* self) {
-        static_cast<Terminal*>(self)->press(std::string(data, size));
+        auto* terminal = static_cast<Terminal*>(self);
+        if (terminal->answers_) terminal->press(std::string(data, size));
       },
       this);
   screen_ = vterm_obtain_screen(vterm_);
@@ -46,6 +50,11 @@ void Terminal::feed() {
   const std::string news = written.substr(fed_);
   fed_ = written.size();
   vterm_input_write(vterm_, news.data(), news.size());
+}
+
+void Terminal::draw(const std::string& bytes) {
+  feed();
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
 void Terminal::press(const std::string& keys) {

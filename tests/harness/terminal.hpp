@@ -19,8 +19,9 @@ namespace harness {
 class Terminal : public Screen {
  public:
   // Starts `command`, whose terminal streams lead to this terminal (see on_terminal()), with the
-  // command's terminal size.
-  explicit Terminal(const Command& command);
+  // command's terminal size. A terminal that `answers` replies to the program's queries (where
+  // its cursor stands, say), as terminals do; one that does not stands for one that cannot.
+  explicit Terminal(const Command& command, bool answers = true);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -49,6 +50,9 @@ class Terminal : public Screen {
   // Changes the size of the terminal and of the emulator; the program gets SIGWINCH.
   void resize(TerminalSize size);
   void signal(int number) { child_.signal(number); }
+  // Shows `bytes` as if another program had written them on the terminal, such as a shell while
+  // the program is stopped; the program knows nothing of them.
+  void draw(const std::string& bytes);
   // Takes in what the program writes within `wait`; whether anything came.
   bool collect(Milliseconds wait);
   // Waits for the program's end with everything it wrote shown; kills it at the deadline.
@@ -69,6 +73,7 @@ class Terminal : public Screen {
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
   bool cursor_visible_ = true;
+  bool answers_;
 };
 
 }  // namespace harness

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,42 @@ void end_by_signal(int signal_number) {
   ::raise(signal_number);
 }
 
+// The processor-exception signals: the library's handler turns a fault of the program into a
+// run-time error report, whose end gives the terminal back. Sent by another process, they are
+// no fault: the library lets them end the process at once, so the terminal goes back first.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+struct sigaction library_fault_actions[std::size(fault_signals)];
+
+void on_fault_signal(int signal_number, siginfo_t* info, void* context) {
+  if (info->si_code <= 0) {
+    end_by_signal(signal_number);
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
+    if (fault_signals[i] != signal_number) continue;
+    const struct sigaction& library = library_fault_actions[i];
+    if ((library.sa_flags & SA_SIGINFO) != 0) {
+      library.sa_sigaction(signal_number, info, context);
+    } else if (library.sa_handler != SIG_IGN && library.sa_handler != SIG_DFL) {
+      library.sa_handler(signal_number);
+    } else {
+      end_by_signal(signal_number);
+    }
+    return;
+  }
+}
+
+void install_fault_handlers() {
+  struct sigaction action {};
+  ::sigemptyset(&action.sa_mask);
+  action.sa_sigaction = &on_fault_signal;
+  // On the library's own stack, where a stack overflow can still be handled.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
+    ::sigaction(fault_signals[i], &action, &library_fault_actions[i]);
+  }
+}
+
 void note_resize(int) {
   const int saved_errno = errno;
   size_changed = 1;
@@ -172,7 +209,10 @@ void install_handlers() {
   struct sigaction action {};
   ::sigemptyset(&action.sa_mask);
   action.sa_handler = &end_by_signal;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // The signals that end a process by default and are sent to one in practice; SIGKILL cannot
+  // be caught.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGXCPU, SIGXFSZ, SIGSYS, SIGVTALRM, SIGPROF}) {
     ::sigaction(signal_number, &action, nullptr);
   }
   action.sa_handler = &note_resize;
@@ -180,6 +220,7 @@ void install_handlers() {
   action.sa_handler = &resume;
   ::sigaction(SIGCONT, &action, nullptr);
   install_stop_handler();
+  install_fault_handlers();
 }
 
 // The terminal has gone: end as a hang-up ends the program.
@@ -231,7 +272,8 @@ Received receive(int wait) {
 int sequence_wait_left() {
   const std::int64_t left = last_byte_at + terminal_keys::escape_wait - milliseconds_now();
   if (left > 0) return static_cast<int>(left);
-  decoder.time_out(events);
+  // Bytes already waiting (the program may have been held up past the wait) go with the sequence.
+  if (receive(0) == Received::nothing) decoder.time_out(events);
   return 0;
 }
 
