@@ -2,12 +2,15 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,80 @@ harness::Command console_menu(int columns = 80, int rows = 25, const char* local
   command.typed_ahead = std::move(typed_ahead);
   command.name = harness::test_name("console_menu");
   return command;
+}
+
+// As a shell with job control runs it: a process group of its own in the terminal's
+// foreground, which the kernel stops on SIGTSTP.
+harness::Command console_menu_in_a_job() {
+  harness::Command command = console_menu();
+  command.job_control = true;
+  return command;
+}
+
+// What a shell might leave on the screen while the program is stopped.
+const std::string scrambled =
+    "\x1b[2J\x1b[H$ jobs\r\n[1]+  Stopped  console_menu\x1b[7;26H\x1b[7mXXXX\x1b[0m\x1b[30;1H";
+
+// The screen while the terminal is smaller than the menu needs: the notice alone.
+std::vector<std::string> notice_screen(int columns, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows));
+  const std::string notice =
+      "Screen " + std::to_string(columns) + "x" + std::to_string(rows) + " too small: 43x24 needed";
+  screen[0] = notice.substr(0, static_cast<std::size_t>(columns));
+  while (!screen[0].empty() && screen[0].back() == ' ') screen[0].pop_back();
+  return screen;
+}
+
+bool shows_rows(const Terminal& terminal, const std::vector<std::string>& expected) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    if (terminal.row(row) != expected[static_cast<std::size_t>(row - 1)]) return false;
+  }
+  return true;
+}
+
+void expect_notice(Terminal& terminal) {
+  const std::vector<std::string> expected = notice_screen(terminal.columns(), terminal.rows());
+  EXPECT_TRUE(terminal.wait_for([&] { return shows_rows(terminal, expected); }, deadline))
+      << "expected the notice " << expected[0] << terminal.dump();
+}
+
+// What the kernel tells of a process: the bytes it has read so far, the system call it waits in,
+// and its state (R, S, T for stopped, ...).
+long bytes_read(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = -1;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return -1;
+}
+
+long waiting_call(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number;
+}
+
+char process_state(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
+}
+
+// Waits until the program has read `count` bytes more than `before` and waits for keys again:
+// what it was sent has taken effect, also where nothing shows it.
+bool taken(Terminal& terminal, long before, std::size_t count) {
+  const pid_t pid = terminal.child().pid();
+  return harness::poll_for(
+      [&] {
+        return bytes_read(pid) >= before + static_cast<long>(count) &&
+               waiting_call(pid) == SYS_poll;
+      },
+      deadline, 1ms);
 }
 
 class MenuWalk : public testing::TestWithParam<Walk> {};
@@ -96,8 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuWalk,
                                               {{"\x1bOM", &file_entries, 1}}}),
                          CaseName{});
 
-// Each key below must leave the highlight on "Edit": Enter then opens the Edit submenu, where
-// a moved highlight would open another one (or end the program).
+// Each key or report below must leave the highlight on "Edit": Enter then opens the Edit
+// submenu, where a moved highlight would open another one (or end the program). Run as a shell
+// runs it, so that a Ctrl+Z that stopped the program would show.
 TEST(IgnoredKeys, ChangeNothing) {
   const std::vector<std::pair<const char*, std::string>> ignored = {
       {"letter", "f"},
@@ -106,6 +184,7 @@ TEST(IgnoredKeys, ChangeNothing) {
       {"tab", "\t"},
       {"space", " "},
       {"backspace", "\x7f"},
+      {"ctrl z", "\x1a"},
       {"page up", "\x1b[5~"},
       {"page down", "\x1b[6~"},
       {"insert", "\x1b[2~"},
@@ -124,13 +203,39 @@ TEST(IgnoredKeys, ChangeNothing) {
       {"alt down", "\x1b[1;3B"},
       {"alt home", "\x1b[1;3H"},
       {"alt end", "\x1b[1;3F"},
-      {"alt arrow by escape", "\x1b\x1b[B"},
-      {"alt letter",
-       "\x1b"
-       "f"},
+      {"alt letter", "\033f"},
+      // Alt as an Esc prefix with keys that have no PC Alt code, or whose code the menu ignores
+      {"alt full stop", "\033."},
+      {"alt comma", "\033,"},
+      {"alt slash", "\033/"},
+      {"alt space", "\033 "},
+      {"alt bracket", "\033]"},
+      {"alt apostrophe", "\033'"},
+      {"alt exclamation mark", "\033!"},
+      {"alt backslash", "\033\\"},
+      {"alt grave", "\033`"},
+      {"alt e acute", "\033\xc3\xa9"},
+      {"ctrl alt a", "\033\x01"},
       {"shift tab", "\x1b[Z"},
-      {"ctrl space", std::string("\0", 1)}};
-  Terminal terminal(console_menu());
+      {"ctrl space", std::string("\0", 1)},
+      // mouse clicks, press and release, as X10 (also beyond column 95) and SGR reports
+      {"x10 click", "\x1b[M !!\x1b[M#!!"},
+      {"x10 click far right", "\x1b[M \xf0\x30\x1b[M#\xf0\x30"},
+      {"sgr click", "\x1b[<0;30;8M\x1b[<0;30;8m"},
+      {"urxvt click", "\x1b[32;30;8M"},
+      // focus, paste markers around pasted letters, replies to queries
+      {"focus in and out", "\x1b[I\x1b[O"},
+      {"paste", "\x1b[200~paste\x1b[201~"},
+      {"cursor report", "\x1b[12;40R"},
+      {"device attributes", "\x1b[?1;2c\x1b[>41;354;0c"},
+      {"status report", "\x1b[0n"},
+      {"mode report", "\x1b[?1;2$y"},
+      {"window report", "\x1b[8;25;80t"},
+      {"colour report", "\x1b]11;rgb:0000/0000/0000\x07\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+      {"setting report", "\x1bP1$r0m\x1b\\"},
+      {"huge cursor report", "\x1b[99999999999999999999;1R"},
+  };
+  Terminal terminal(console_menu_in_a_job());
   expect_menu(terminal, main_entries, 1);
   for (const auto& [name, key] : ignored) {
     SCOPED_TRACE(name);
@@ -142,6 +247,21 @@ TEST(IgnoredKeys, ChangeNothing) {
     expect_menu(terminal, main_entries, 1);
     if (HasFailure()) return;
   }
+}
+
+// A paste of digits after ESC [ is read once, byte by byte: its time grows with its length
+// alone. The Enter behind it cuts the sequence short.
+TEST(IgnoredKeys, LongPasteInAControlSequenceIsReadInBoundedTime) {
+  Terminal terminal(console_menu());
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(down);
+  expect_menu(terminal, main_entries, 2);
+  const auto start = harness::Clock::now();
+  terminal.press("\x1b[" + std::string(1600 * 1000, '9') + enter);
+  expect_menu(terminal, edit_entries, 1);
+  const auto taken_for = harness::Clock::now() - start;
+  EXPECT_LT(taken_for, 2s)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(taken_for).count() << " ms";
 }
 
 TEST(FirstScreen, FrameInTheTerminalsColoursThenInLightGrey) {
@@ -159,9 +279,92 @@ TEST(FirstScreen, FrameInTheTerminalsColoursThenInLightGrey) {
   EXPECT_EQ(terminal.colours(80, 25), normal);
 }
 
+// Keys pressed before the menu is shown count, also behind a report the terminal sent before
+// the program asked where the cursor stands.
 TEST(TypedAhead, KeysPressedBeforeTheMenuIsShownCount) {
-  Terminal terminal(console_menu(80, 25, "C.UTF-8", down + down));
-  expect_menu(terminal, main_entries, 3);
+  for (const std::string& before : {std::string(), std::string("\x1b[99999999999999999999;1R")}) {
+    SCOPED_TRACE(before.empty() ? "keys alone" : "behind a huge cursor report");
+    Terminal terminal(console_menu(80, 25, "C.UTF-8", before + down + down));
+    expect_menu(terminal, main_entries, 3);
+  }
+}
+
+struct EscapeAhead {
+  const char* name;
+  std::vector<std::string> pieces;  // written one after the other
+  bool wait_for_reading;            // until the program has read each piece before the next
+};
+
+void PrintTo(const EscapeAhead& ahead, std::ostream* out) {
+  *out << ahead.name;
+}
+
+class EscapeAheads : public testing::TestWithParam<EscapeAhead> {};
+
+// Esc in the File submenu typed ahead of Down: Esc, back in the main menu, then Down, however
+// the bytes are split across reads. Only a lone Esc waits, for a short while after its last
+// byte: the pieces must come within it, which a loaded machine may now and then miss.
+TEST_P(EscapeAheads, AreEscThenTheKey) {
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    Terminal terminal(console_menu());
+    expect_menu(terminal, main_entries, 1);
+    terminal.press(enter);
+    expect_menu(terminal, file_entries, 1);
+    if (HasFailure()) return;
+    const std::vector<std::string>& pieces = GetParam().pieces;
+    const auto start = harness::Clock::now();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const long before = bytes_read(terminal.child().pid());
+      terminal.press(pieces[i]);
+      if (GetParam().wait_for_reading && i + 1 < pieces.size()) {
+        const pid_t pid = terminal.child().pid();
+        ASSERT_TRUE(harness::poll_for(
+            [&] { return bytes_read(pid) >= before + static_cast<long>(pieces[i].size()); },
+            deadline, 1ms))
+            << "the program did not read " << i + 1 << ". piece";
+      }
+    }
+    // The Esc wait is 100 ms from the program's read of the first piece, which came after
+    // `start`.
+    if (harness::Clock::now() - start >= 90ms) continue;
+    expect_menu(terminal, main_entries, 2);
+    terminal.press(enter);
+    expect_menu(terminal, edit_entries, 1);
+    return;
+  }
+  FAIL() << "the pieces never came within the Esc wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, EscapeAheads,
+    testing::Values(EscapeAhead{"esc_esc_bracket_b_in_one", {"\x1b\x1b[B"}, false},
+                    EscapeAhead{"esc_esc_o_b_in_one", {"\x1b\x1bOB"}, false},
+                    EscapeAhead{"esc_then_bracket_b", {"\x1b", "\x1b[B"}, false},
+                    EscapeAhead{"esc_esc_then_bracket_b", {"\x1b\x1b", "[B"}, false},
+                    EscapeAhead{"esc_then_o_b", {"\x1b", "\x1bOB"}, false},
+                    EscapeAhead{"esc_esc_then_o_b", {"\x1b\x1b", "OB"}, false},
+                    EscapeAhead{"esc_read_then_bracket_b", {"\x1b", "\x1b[B"}, true},
+                    EscapeAhead{"esc_esc_read_then_bracket_b", {"\x1b\x1b", "[B"}, true},
+                    EscapeAhead{"esc_esc_read_then_o_b", {"\x1b\x1b", "OB"}, true},
+                    EscapeAhead{"esc_read_then_b", {"\x1b\x1b[", "B"}, true}),
+    CaseName{});
+
+// A lone Esc needs no key behind it, and waits for one only briefly; the fastest of three
+// tells the wait from a loaded machine's delays.
+TEST(LoneEsc, ActsWithinAShortWait) {
+  Terminal terminal(console_menu());
+  expect_menu(terminal, main_entries, 1);
+  harness::Milliseconds fastest = 1h;
+  for (int i = 0; i < 3 && !HasFailure(); ++i) {
+    terminal.press(enter);
+    expect_menu(terminal, file_entries, 1);
+    const auto start = harness::Clock::now();
+    terminal.press(escape);
+    expect_menu(terminal, main_entries, 1);
+    fastest = std::min(
+        fastest, std::chrono::duration_cast<harness::Milliseconds>(harness::Clock::now() - start));
+  }
+  EXPECT_LT(fastest, 500ms) << fastest.count() << " ms";
 }
 
 TEST(LineDrawing, FrameShapesWithoutUtf8) {
@@ -171,16 +374,10 @@ TEST(LineDrawing, FrameShapesWithoutUtf8) {
   expect_menu(terminal, main_entries, 2);
 }
 
-struct SmallScreen {
-  int columns, rows;
-};
-
-class SmallScreens : public testing::TestWithParam<SmallScreen> {};
-
-// Nothing is painted outside the screen and nothing wraps (the whole screen is compared), and
-// the keys still work.
-TEST_P(SmallScreens, ShowWhatFitsAndStillWork) {
-  Terminal terminal(console_menu(GetParam().columns, GetParam().rows));
+// The smallest screen the menu fits: all of it, nothing wrapped (the whole screen is compared),
+// and the keys work.
+TEST(SmallestScreen, ShowsTheWholeMenuAndWorks) {
+  Terminal terminal(console_menu(43, 24));
   expect_menu(terminal, main_entries, 1);
   terminal.press(down);
   expect_menu(terminal, main_entries, 2);
@@ -195,13 +392,155 @@ TEST_P(SmallScreens, ShowWhatFitsAndStillWork) {
   EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreens,
+struct SmallScreen {
+  int columns, rows;
+};
+
+class TooSmallScreens : public testing::TestWithParam<SmallScreen> {};
+
+// Smaller than the menu needs: a one-line notice in place of a clipped menu. The keys work
+// behind it, and once the terminal is large enough the screen they led to appears.
+TEST_P(TooSmallScreens, ShowTheNoticeUntilLargeEnough) {
+  Terminal terminal(console_menu(GetParam().columns, GetParam().rows));
+  expect_notice(terminal);
+  // Down, Enter: the Edit submenu, which nothing on the screen shows yet.
+  const long before = bytes_read(terminal.child().pid());
+  terminal.press(down + enter);
+  ASSERT_TRUE(taken(terminal, before, down.size() + enter.size()));
+  while (terminal.collect(0ms)) {
+  }
+  EXPECT_TRUE(shows_rows(terminal, notice_screen(terminal.columns(), terminal.rows())))
+      << terminal.dump();
+  terminal.resize({80, 25});
+  expect_menu(terminal, edit_entries, 1);
+  terminal.press(escape);
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(end + enter);
+  const harness::Outcome outcome = terminal.wait_for_end(deadline);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
+  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallScreens,
                          testing::Values(SmallScreen{30, 10}, SmallScreen{42, 23},
-                                         SmallScreen{43, 24}),
+                                         SmallScreen{43, 23}, SmallScreen{42, 24}),
                          [](const testing::TestParamInfo<SmallScreen>& info) {
                            return std::to_string(info.param.columns) + "x" +
                                   std::to_string(info.param.rows);
                          });
+
+struct Resize {
+  const char* name;
+  std::vector<Step> steps;  // to the screen that is resized
+};
+
+void PrintTo(const Resize& resize, std::ostream* out) {
+  *out << resize.name;
+}
+
+class Resizes : public testing::TestWithParam<Resize> {};
+
+// Smaller than the menu, then larger than at first: the notice, then the whole screen as it was
+// at the new size, nothing stale; the keys go on from where they were.
+TEST_P(Resizes, PaintTheScreenAgainAtTheNewSize) {
+  Terminal terminal(console_menu());
+  expect_menu(terminal, main_entries, 1);
+  walk(terminal, GetParam().steps);
+  const Step& last = GetParam().steps.back();
+  terminal.resize({40, 15});
+  expect_notice(terminal);
+  terminal.resize({100, 30});
+  expect_menu(terminal, *last.menu, last.highlight);
+  terminal.press(down);
+  expect_menu(terminal, *last.menu, last.highlight + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Resizes,
+    testing::Values(Resize{"main_menu", {{home, &main_entries, 1}}},
+                    Resize{"main_menu_on_options", {{down + down, &main_entries, 3}}},
+                    Resize{"file_submenu_on_save",
+                           {{enter, &file_entries, 1}, {down + down, &file_entries, 3}}}),
+    CaseName{});
+
+// Ctrl+L paints the screen again over whatever others drew on it, and changes nothing else.
+TEST(RepaintKey, PaintsOverWhatOthersDrew) {
+  Terminal terminal(console_menu());
+  expect_menu(terminal, main_entries, 1);
+  walk(terminal, {{down + enter, &edit_entries, 1}, {down, &edit_entries, 2}});
+  terminal.draw(scrambled);
+  terminal.press("\x0c");
+  expect_menu(terminal, edit_entries, 2);
+  terminal.press(down);
+  expect_menu(terminal, edit_entries, 3);
+}
+
+struct Stop {
+  const char* name;
+  bool job_control;  // as a shell runs it; else the program leads its session
+  int signal_number;
+  bool stops;          // the kernel stops it
+  bool terminal_back;  // while stopped, the terminal is as it was before the program
+};
+
+void PrintTo(const Stop& stop, std::ostream* out) {
+  *out << stop.name;
+}
+
+class Stops : public testing::TestWithParam<Stop> {};
+
+// Stopped from outside and continued: while stopped the shell has the terminal as it was (but
+// for SIGSTOP, which the program cannot see); continued, the program's modes again and the
+// whole screen painted over what others drew meanwhile; the keys go on where they were. The
+// kernel never stops a session's leader: SIGTSTP then gives the terminal back only for a moment.
+TEST_P(Stops, ContinueWithTheScreenPaintedAgain) {
+  const Stop& stop = GetParam();
+  Terminal terminal(stop.job_control ? console_menu_in_a_job() : console_menu());
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(down);
+  expect_menu(terminal, main_entries, 2);
+  const termios program_modes = terminal.modes_now();
+  const pid_t pid = terminal.child().pid();
+  // Twice: the second stop finds the program as the first did.
+  for (int highlight = 2; highlight <= 3 && !HasFailure(); ++highlight) {
+    if (stop.stops) {
+      terminal.signal(stop.signal_number);
+      ASSERT_TRUE(harness::poll_for([&] { return process_state(pid) == 'T'; }, deadline, 1ms))
+          << "not stopped";
+      if (stop.terminal_back) {
+        EXPECT_TRUE(terminal.wait_for(
+            [&] {
+              return same_modes(terminal.modes_now(), terminal.modes_before()) &&
+                     terminal.pen_has_default_colours() && terminal.cursor_visible();
+            },
+            deadline))
+            << describe(terminal.modes_now()) << " instead of "
+            << describe(terminal.modes_before());
+      } else {
+        EXPECT_TRUE(same_modes(terminal.modes_now(), program_modes));
+      }
+      terminal.draw(scrambled);
+      terminal.signal(SIGCONT);
+    } else {
+      terminal.draw(scrambled);
+      terminal.signal(stop.signal_number);
+    }
+    expect_menu(terminal, main_entries, highlight);
+    EXPECT_TRUE(same_modes(terminal.modes_now(), program_modes)) << describe(terminal.modes_now());
+    terminal.press(down);
+    expect_menu(terminal, main_entries, highlight + 1);
+    EXPECT_NE(process_state(pid), 'T');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Stops,
+    testing::Values(Stop{"sigtstp", true, SIGTSTP, true, true},
+                    Stop{"sigstop", true, SIGSTOP, true, false},
+                    Stop{"sigstop_session_leader", false, SIGSTOP, true, false},
+                    Stop{"sigtstp_session_leader", false, SIGTSTP, false, false}),
+    CaseName{});
 
 struct Ending {
   const char* name;
@@ -256,11 +595,13 @@ INSTANTIATE_TEST_SUITE_P(
                            true},
                     Ending{"ctrl_c", "\x03", 0, std::nullopt, SIGINT, false},
                     Ending{"terminate", "", SIGTERM, std::nullopt, SIGTERM, false},
-                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false}),
+                    Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false},
+                    Ending{"user_signal", "", SIGUSR1, std::nullopt, SIGUSR1, false}),
     CaseName{});
 
 // A fault signal sent by another process is no fault of the program: it ends the program as
-// the system ends any process with it, and no run-time error report appears.
+// the system ends any process with it, no run-time error report appears, and the terminal is
+// given back first.
 TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
   // The default action of these signals writes a core file, which a test has no use for.
   const rlimit no_core{0, 0};
@@ -275,6 +616,10 @@ TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(terminal.row(row).find("Runtime error"), std::string::npos) << terminal.dump();
     }
+    EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()))
+        << describe(terminal.modes_now()) << " instead of " << describe(terminal.modes_before());
+    EXPECT_TRUE(terminal.pen_has_default_colours());
+    EXPECT_TRUE(terminal.cursor_visible());
   }
 }
 
@@ -282,6 +627,9 @@ struct Redirection {
   const char* name;
   bool input_is_terminal;
   bool output_is_terminal;
+  // Where standard error leads: a pipe of the test's when empty, else this file; closed when
+  // this is "-".
+  const char* errors = "";
 };
 
 void PrintTo(const Redirection& r, std::ostream* out) {
@@ -290,29 +638,55 @@ void PrintTo(const Redirection& r, std::ostream* out) {
 
 class NoTerminal : public testing::TestWithParam<Redirection> {};
 
-// Without a terminal the program says so in one line on standard error and ends with 1
-// before painting anything.
+// Without a terminal the program says so in one line on standard error, if it can, and ends
+// with 1 before painting anything.
 TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
+  const std::string errors = GetParam().errors;
   harness::Command command{{CONSOLE_MENU}};
   command.input = GetParam().input_is_terminal ? harness::Stream::terminal()
                                                : harness::Stream::file("/dev/null");
   command.output =
       GetParam().output_is_terminal ? harness::Stream::terminal() : harness::Stream::pipe();
-  command.errors = harness::Stream::pipe();
+  command.errors = errors.empty()  ? harness::Stream::pipe()
+                   : errors == "-" ? harness::Stream::closed()
+                                   : harness::Stream::file(errors);
   command.name = harness::test_name("console_menu");
   const harness::Outcome outcome = harness::run(command, "", deadline);
   ASSERT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.exit_code, 1) << outcome.description();
   // Nothing on standard output, nor on the terminal.
   EXPECT_EQ(outcome.output, "");
-  EXPECT_NE(outcome.errors.find("terminal"), std::string::npos) << outcome.errors;
-  EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  if (errors.empty()) {
+    EXPECT_NE(outcome.errors.find("terminal"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoTerminal,
-                         testing::Values(Redirection{"input_from_a_file", false, true},
-                                         Redirection{"output_to_a_pipe", true, false},
-                                         Redirection{"neither", false, false}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoTerminal,
+    testing::Values(Redirection{"input_from_a_file", false, true},
+                    Redirection{"output_to_a_pipe", true, false},
+                    Redirection{"neither", false, false},
+                    Redirection{"input_from_a_file_errors_closed", false, true, "-"},
+                    Redirection{"input_from_a_file_errors_full", false, true, "/dev/full"},
+                    Redirection{"output_to_a_pipe_errors_full", true, false, "/dev/full"}),
+    CaseName{});
+
+// A terminal that never says where its cursor stands: the menu comes after a short wait all the
+// same. The fastest of three tells the wait from a loaded machine's delays.
+TEST(SilentTerminal, MenuAfterAShortWait) {
+  harness::Milliseconds fastest = 1h;
+  for (int i = 0; i < 3 && !HasFailure(); ++i) {
+    const auto start = harness::Clock::now();
+    Terminal terminal(console_menu(), false);
+    expect_menu(terminal, main_entries, 1);
+    fastest = std::min(
+        fastest, std::chrono::duration_cast<harness::Milliseconds>(harness::Clock::now() - start));
+    terminal.press(down);
+    expect_menu(terminal, main_entries, 2);
+  }
+  // The answer is waited for a quarter of a second.
+  EXPECT_LT(fastest, 700ms) << fastest.count() << " ms";
+}
 
 }  // namespace
