@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu_screen.hpp"
+#include "run_time_report.hpp"
 #include "terminal_session.hpp"
 
 namespace {
@@ -79,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef SHIMS_UNAVAILABLE
 
 // Every allocation of a run through a submenu and "Quit" fails in turn: the run ends normally
-// or with the report for 203, never by a signal, and leaves the terminal as it was.
+// or with the report for 203, never by a signal, and leaves the terminal as it was. The main
+// menu's entries are added again after the submenu, which is then one more active routine: its
+// reports repeat those of the first main menu with that one stack line more.
 TEST(AllocationFails, ConsoleMenuEndsWithOutOfMemoryAndRestoresTheTerminal) {
   const std::string count_file = ::testing::TempDir() + "/menu_allocations";
   // Down, Enter: the Edit submenu; Esc: the main menu; End, Enter: "Quit".
@@ -114,19 +120,44 @@ TEST(AllocationFails, ConsoleMenuEndsWithOutOfMemoryAndRestoresTheTerminal) {
   count_in >> allocations;
   ASSERT_GT(allocations, 0);
   int out_of_memory = 0;
+  // The stack lines of each report, by its first two: the call that asked for the record and
+  // the call of the routine that made it.
+  std::map<std::pair<std::string, std::string>, std::vector<std::vector<std::string>>> by_call;
   for (int failing = 1; failing <= allocations; ++failing) {
     const int status = run(std::to_string(failing), shown);
     ASSERT_TRUE(WIFEXITED(status))
         << "allocation " << failing << " ended by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == 203) {
       ++out_of_memory;
-      EXPECT_NE(shown.find("Runtime error 203 at 0x"), std::string::npos);
+      // The report, without what gives the terminal back after it.
+      const std::size_t at = shown.rfind("Runtime error 203 at 0x");
+      ASSERT_NE(at, std::string::npos) << "allocation " << failing;
+      const std::string report = shown.substr(at, shown.find("\r\n\r\n", at) + 4 - at);
+      std::string problem;
+      const auto parsed = harness::final_report(report, &problem);
+      ASSERT_TRUE(parsed) << "allocation " << failing << ": " << problem;
+      if (parsed->routines.size() >= 2) {
+        by_call[{parsed->routines[0], parsed->routines[1]}].push_back(parsed->routines);
+      }
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0) << "allocation " << failing;
     }
   }
   // The main menu's five entries at least.
   EXPECT_GE(out_of_memory, 5);
+  int added_again = 0;
+  for (auto& [call, reports] : by_call) {
+    if (reports.size() < 2) continue;
+    std::sort(reports.begin(), reports.end(),
+              [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    const std::vector<std::string>& first = reports.front();
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      ++added_again;
+      EXPECT_EQ(reports[i].size(), first.size() + 1) << "call " << call.second;
+      EXPECT_EQ(reports[i].back(), first.back()) << "call " << call.second;
+    }
+  }
+  EXPECT_EQ(added_again, 5);
 }
 
 #endif
