@@ -66,16 +66,21 @@ Environment VirtualDisplay::environment() const {
   return {{"DISPLAY", name_}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", "xcb"}};
 }
 
-std::optional<std::string> VirtualDisplay::xdotool(std::vector<std::string> arguments) const {
-  arguments.insert(arguments.begin(), "xdotool");
+std::optional<std::string> VirtualDisplay::client(const std::vector<std::string>& arguments) const {
   Command command{arguments};
   command.environment = environment();
   command.input = Stream::file("/dev/null");
   command.errors = Stream::pipe();
-  command.name = test_name(arguments.size() > 1 ? "xdotool " + arguments[1] : "xdotool");
+  command.name =
+      test_name(arguments.size() > 1 ? arguments[0] + " " + arguments[1] : arguments.at(0));
   const Outcome outcome = run(command, "", 10s);
   if (outcome.exit_code != 0) return std::nullopt;
   return outcome.output;
+}
+
+std::optional<std::string> VirtualDisplay::xdotool(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), "xdotool");
+  return client(arguments);
 }
 
 std::optional<std::string> VirtualDisplay::window_named(const std::string& name,

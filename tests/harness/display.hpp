@@ -32,7 +32,9 @@ class VirtualDisplay {
   // A folder of the display's own for logs; removed with it.
   const std::filesystem::path& folder() const { return folder_; }
 
-  // Runs xdotool on the display: its output, or none when it failed.
+  // Runs a client program (xprop, say) on the display: its output, or none when it failed.
+  std::optional<std::string> client(const std::vector<std::string>& arguments) const;
+  // Runs xdotool on the display.
   std::optional<std::string> xdotool(std::vector<std::string> arguments) const;
   // The first visible window named exactly `name`, once there is one.
   std::optional<std::string> window_named(const std::string& name, Milliseconds deadline) const;

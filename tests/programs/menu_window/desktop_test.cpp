@@ -105,59 +105,123 @@ class Desktop : public ::testing::Test {
     return result;
   }
 
+  // The window titled "Tovra with Menu", once it has the keyboard focus.
+  std::optional<std::string> focused_main_window(const DisplayProgram& program) const {
+    const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
+    EXPECT_TRUE(main_window.has_value())
+        << "no window titled so; program said: " << program.errors();
+    if (!main_window) return std::nullopt;
+    // The window manager gives the new window the focus; asking again covers a slow start.
+    const auto focused = poll_for(
+        [&]() -> std::optional<std::string> {
+          const std::optional<std::string> active = xdotool({"getactivewindow"});
+          if (active && harness::first_word(*active) == *main_window) return active;
+          xdotool({"windowactivate", *main_window});
+          return std::nullopt;
+        },
+        15s, 100ms);
+    EXPECT_TRUE(focused.has_value()) << "the window never had the focus";
+    if (!focused) return std::nullopt;
+    return main_window;
+  }
+
+  // The one open pull-down, once there is one (other than `other`).
+  std::optional<Geometry> open_pull_down(const std::string& main_window,
+                                         const std::string& other = "") const {
+    return poll_for(
+        [&]() -> std::optional<Geometry> {
+          const std::vector<Geometry> open = pull_downs(main_window);
+          if (open.size() == 1 && open.front().window != other) return open.front();
+          return std::nullopt;
+        },
+        15s, 100ms);
+  }
+
+  bool no_pull_down(const std::string& main_window) const {
+    return poll_for([&] { return pull_downs(main_window).empty(); }, 15s, 100ms);
+  }
+
   std::unique_ptr<harness::VirtualDisplay> display_;
 };
 
 TEST_F(Desktop, WindowMenusFromTheKeyboardAndAltF4Ends) {
   DisplayProgram program(*display_, {MENU_WINDOW});
   ASSERT_TRUE(program.started()) << program.errors();
-
-  const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
-  ASSERT_TRUE(main_window.has_value()) << "no window titled so; program said: " << program.errors();
-
-  // The window manager gives the new window the focus; asking again covers a slow start.
-  const auto focused = poll_for(
-      [&]() -> std::optional<std::string> {
-        const std::optional<std::string> active = xdotool({"getactivewindow"});
-        if (active && harness::first_word(*active) == *main_window) return active;
-        xdotool({"windowactivate", *main_window});
-        return std::nullopt;
-      },
-      15s, 100ms);
-  ASSERT_TRUE(focused.has_value()) << "the window never had the focus";
+  const std::optional<std::string> main_window = focused_main_window(program);
+  ASSERT_TRUE(main_window.has_value());
 
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto first = poll_for(
-      [&]() -> std::optional<Geometry> {
-        const std::vector<Geometry> open = pull_downs(*main_window);
-        if (open.size() == 1) return open.front();
-        return std::nullopt;
-      },
-      15s, 100ms);
+  const auto first = open_pull_down(*main_window);
   ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
 
   // All three entries share V: a second Alt+V moves on to the next, which is further right
   // and taller (two items against one).
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto second = poll_for(
-      [&]() -> std::optional<Geometry> {
-        const std::vector<Geometry> open = pull_downs(*main_window);
-        if (open.size() == 1 && open.front().window != first->window) return open.front();
-        return std::nullopt;
-      },
-      15s, 100ms);
+  const auto second = open_pull_down(*main_window, first->window);
   ASSERT_TRUE(second.has_value()) << "the second Alt+V did not move on";
   EXPECT_GT(second->x, first->x);
   EXPECT_GT(second->height, first->height);
 
   ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
-  const bool closed = poll_for([&] { return pull_downs(*main_window).empty(); }, 15s, 100ms);
-  ASSERT_TRUE(closed) << "Escape left a pull-down open";
+  ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left a pull-down open";
 
   ASSERT_TRUE(xdotool({"key", "alt+F4"}));
   const harness::Outcome outcome = program.wait(15s);
   ASSERT_FALSE(outcome.timed_out) << "Alt+F4 did not end the program";
   EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+}
+
+// F10, or Alt pressed and let go alone, enters the menu bar on its first title: Down or Enter
+// then opens the first pull-down, Right moves on to the next title. Esc leaves the pull-down
+// and then the bar.
+TEST_F(Desktop, F10AndALoneAltEnterTheMenuBar) {
+  DisplayProgram program(*display_, {MENU_WINDOW});
+  ASSERT_TRUE(program.started()) << program.errors();
+  const std::optional<std::string> main_window = focused_main_window(program);
+  ASSERT_TRUE(main_window.has_value());
+
+  // Where the first pull-down opens.
+  ASSERT_TRUE(xdotool({"key", "alt+v"}));
+  const auto first = open_pull_down(*main_window);
+  ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
+  ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
+  ASSERT_TRUE(no_pull_down(*main_window));
+
+  const std::vector<std::pair<const char*, std::vector<std::string>>> entries = {
+      {"F10, Down", {"F10", "Down"}},
+      {"Alt, Return", {"Alt_L", "Return"}},
+      {"F10, Right, Down", {"F10", "Right", "Down"}},
+  };
+  for (const auto& [name, keys] : entries) {
+    SCOPED_TRACE(name);
+    for (const std::string& key : keys) ASSERT_TRUE(xdotool({"key", key}));
+    const auto opened = open_pull_down(*main_window);
+    ASSERT_TRUE(opened.has_value()) << "no pull-down opened";
+    if (keys.size() == 2) {
+      EXPECT_EQ(opened->x, first->x) << "not the first title's";
+    } else {
+      EXPECT_GT(opened->x, first->x) << "Right did not move on";
+    }
+    ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
+    ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left a pull-down open";
+  }
+  // Each entry above found the bar left by the one before; Alt+F4 still closes the window.
+  ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+  const harness::Outcome outcome = program.wait(15s);
+  ASSERT_FALSE(outcome.timed_out) << "Alt+F4 did not end the program";
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+}
+
+// The desktop knows the window by the class the program registered, the program by its name.
+TEST_F(Desktop, WindowClassIsTheRegisteredClass) {
+  DisplayProgram program(*display_, {MENU_WINDOW});
+  ASSERT_TRUE(program.started()) << program.errors();
+  const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
+  ASSERT_TRUE(main_window.has_value()) << "no window titled so; program said: " << program.errors();
+  const std::optional<std::string> found =
+      display_->client({"xprop", "-id", *main_window, "WM_CLASS"});
+  ASSERT_TRUE(found.has_value()) << "xprop failed";
+  EXPECT_EQ(*found, "WM_CLASS(STRING) = \"menu_window\", \"Tovra with Menu\"\n");
 }
 
 }  // namespace
