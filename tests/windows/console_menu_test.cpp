@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -90,7 +91,9 @@ std::vector<std::vector<Cell>> cells_of(const std::string& captured) {
 // last screen can be read.
 class WineTerminal : public harness::Screen {
  public:
-  explicit WineTerminal(const std::string& redirection = "")
+  // `redirection`: of the program's standard streams; `in_front`: a Windows program that runs
+  // console_menu.exe, whose path it gets, on its own console.
+  explicit WineTerminal(const std::string& redirection = "", const std::string& in_front = "")
       : folder_(harness::new_folder("console_menu_wine")) {
     std::ofstream(folder_ / "tmux.conf") << "set -g remain-on-exit on\n"
                                          << "set -g remain-on-exit-format ''\n";
@@ -104,8 +107,14 @@ class WineTerminal : public harness::Screen {
     const fs::path socket = folder_ / ("tmux-" + std::to_string(::getuid())) / "default";
     if (!server_->started() || !harness::poll_for([&] { return fs::exists(socket); }, 15s)) return;
     // The status goes to a file: tmux does not always learn it in time.
-    const std::string program = "'" + std::string(WINE_SH) + "' '" + std::string(CONSOLE_MENU_EXE) +
-                                "' " + redirection + "; echo $? > status.new; mv status.new status";
+    std::string menu = CONSOLE_MENU_EXE;
+    if (!in_front.empty()) {
+      // Wine's drive Z: is the root of the file system.
+      std::replace(menu.begin(), menu.end(), '/', '\\');
+      menu = in_front + "' 'Z:" + menu;
+    }
+    const std::string program = "'" + std::string(WINE_SH) + "' '" + menu + "' " + redirection +
+                                "; echo $? > status.new; mv status.new status";
     started_ = tmux({"new-session", "-d", "-x", "80", "-y", "25", "-c", folder_.string(), program})
                    .has_value();
   }
@@ -272,6 +281,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, WineEndings,
                                                  {escape, &main_entries, 1}},
                                                 escape}),
                          CaseName{});
+
+// Another program on the console makes its buffer larger: the console reports the change, and
+// the program paints its screen again over what that program wrote meanwhile. (A resize of the
+// terminal around it does not reach the console's buffer under Wine.)
+TEST(WineBufferSize, ChangeRepaintsTheScreen) {
+  WineTerminal terminal("", RESIZE_CONSOLE_EXE);
+  ASSERT_TRUE(terminal.started()) << "tmux did not start";
+  expect_menu(terminal, main_entries, 1, wine);
+  walk(terminal, {{down, &main_entries, 2}}, wine);
+  std::ofstream(terminal.folder() / "scribble").put('\n');
+  ASSERT_TRUE(terminal.wait_for([&] { return terminal.row(7).find("XXXX") != std::string::npos; },
+                                wine.deadline))
+      << "nothing written over the screen" << terminal.dump();
+  std::ofstream(terminal.folder() / "resize").put('\n');
+  expect_menu(terminal, main_entries, 2, wine);
+  walk(terminal, {{down, &main_entries, 3}}, wine);
+}
 
 struct Redirection {
   const char* name;
