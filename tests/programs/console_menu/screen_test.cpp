@@ -374,6 +374,17 @@ TEST(LineDrawing, FrameShapesWithoutUtf8) {
   expect_menu(terminal, main_entries, 2);
 }
 
+// Esc from a submenu, "Quit" in the main menu: exit code 0, the terminal's modes as they were.
+void quit_from_a_submenu(Terminal& terminal) {
+  terminal.press(escape);
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(end + enter);
+  const harness::Outcome outcome = terminal.wait_for_end(deadline);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
+  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
+}
+
 // The smallest screen the menu fits: all of it, nothing wrapped (the whole screen is compared),
 // and the keys work.
 TEST(SmallestScreen, ShowsTheWholeMenuAndWorks) {
@@ -383,13 +394,7 @@ TEST(SmallestScreen, ShowsTheWholeMenuAndWorks) {
   expect_menu(terminal, main_entries, 2);
   terminal.press(up + enter);
   expect_menu(terminal, file_entries, 1);
-  terminal.press(escape);
-  expect_menu(terminal, main_entries, 1);
-  terminal.press(end + enter);
-  const harness::Outcome outcome = terminal.wait_for_end(deadline);
-  ASSERT_FALSE(outcome.timed_out);
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
-  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
+  quit_from_a_submenu(terminal);
 }
 
 struct SmallScreen {
@@ -413,13 +418,7 @@ TEST_P(TooSmallScreens, ShowTheNoticeUntilLargeEnough) {
       << terminal.dump();
   terminal.resize({80, 25});
   expect_menu(terminal, edit_entries, 1);
-  terminal.press(escape);
-  expect_menu(terminal, main_entries, 1);
-  terminal.press(end + enter);
-  const harness::Outcome outcome = terminal.wait_for_end(deadline);
-  ASSERT_FALSE(outcome.timed_out);
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
-  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
+  quit_from_a_submenu(terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallScreens,
