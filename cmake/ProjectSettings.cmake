@@ -15,6 +15,10 @@ option(CONSOLE_SUPPORT_STATIC_PROGRAMS "Link the console programs statically" OF
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE -Wall -Wextra -Wpedantic
                        $<$<BOOL:${CONSOLE_SUPPORT_WERROR}>:-Werror>)
+# GCC 12 at -O3 warns of an overlapping copy inside "text" + std::string, which cannot happen.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(project_warnings INTERFACE -Wno-restrict)
+endif()
 
 # Run-time error reports walk the frame-pointer chain, so every frame keeps one.
 add_compile_options(-fno-omit-frame-pointer)

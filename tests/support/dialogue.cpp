@@ -1,12 +1,12 @@
 #include "dialogue.hpp"
 
-#include <stdlib.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "process.hpp"
+#include "test_name.hpp"
 #include "transcript.hpp"
 
 namespace dialogue {
@@ -28,34 +28,6 @@ std::string piece(const std::string& answer, LineEnds line_ends, bool first) {
       return (first ? "" : "\n") + answer + "\r";
   }
   return answer;
-}
-
-// An environment variable set for the lifetime of the object; the old value comes back after.
-class Setting {
- public:
-  Setting(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Setting() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  Setting(const Setting&) = delete;
-  Setting& operator=(const Setting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-fs::path new_folder() {
-  std::string pattern = (fs::temp_directory_path() / "dialogue-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
 }
 
 std::optional<std::string> read_file(const fs::path& path) {
@@ -83,40 +55,35 @@ std::string name_of(LineEnds line_ends) {
 }
 
 void expect_dialogue(const std::string& program, const Case& test_case, const Start& start) {
-  const fs::path folder = new_folder();
+  using std::chrono::seconds;
+  const fs::path folder = harness::new_folder("dialogue");
   for (const auto& [name, contents] : test_case.files_before) {
     std::ofstream(folder / name, std::ios::binary) << contents;
   }
-  std::optional<transcript::Session> session;
-  {
-    // The wrapper starts the program, behind the launcher the tests were given (Wine, say).
-    const char* launcher = std::getenv("TRANSCRIPT_LAUNCHER");
-    const Setting then("SESSION_THEN", launcher != nullptr ? launcher : "");
-    const Setting wrapper("TRANSCRIPT_LAUNCHER", SESSION_WRAPPER);
-    const Setting in_folder("SESSION_FOLDER", folder.string());
-    const Setting nonblocking("SESSION_NONBLOCKING", start.nonblocking ? "1" : "");
-    session.emplace(program);
-  }
+  harness::Command command{transcript::command_line(program)};
+  command.folder = folder;
+  command.name = harness::test_name(test_case.name + " (" + program + ")");
+  // The wrapper makes the program's standard streams non-blocking, its output full at first.
+  if (start.nonblocking) command.wrapper = {SESSION_WRAPPER};
+  harness::Child child(command);
+  ASSERT_TRUE(child.started()) << child.failure();
   for (std::size_t i = 0; i < test_case.script.steps.size(); ++i) {
     const Step& step = test_case.script.steps[i];
-    ASSERT_TRUE(session->await_output(step.output))
+    ASSERT_TRUE(child.await_output(step.output, seconds(10)))
         << "before answer " << i + 1 << ", waiting for\n"
         << step.output << "\nafter\n"
-        << session->output();
-    session->send(piece(step.answer, start.line_ends, i == 0));
+        << child.output();
+    child.send(piece(step.answer, start.line_ends, i == 0));
   }
-  const std::string ending = "[exit " + std::to_string(test_case.exit_code) + "]";
-  EXPECT_TRUE(session->await_output("[exit "))
+  EXPECT_TRUE(child.await([&] { return !child.running(); }, seconds(10)))
       << "the program did not end with its input open; it wrote\n"
-      << session->output();
-  const int exit_code = session->wait();
-  EXPECT_EQ(exit_code, test_case.exit_code);
-  EXPECT_TRUE(transcript::same_bytes(test_case.script.output + ending, session->output()));
+      << child.output();
+  const harness::Outcome outcome = child.wait(seconds(10));
+  EXPECT_EQ(outcome.exit_code, test_case.exit_code) << outcome.description();
+  EXPECT_TRUE(transcript::same_bytes(test_case.script.output, outcome.output));
   for (const auto& [name, contents] : test_case.files_after) {
     EXPECT_EQ(read_file(folder / name), contents) << "in file " << name;
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 std::vector<Variant> with_every_line_end(const std::vector<Case>& cases) {

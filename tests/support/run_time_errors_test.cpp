@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+
+#include "process.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -58,29 +56,16 @@ TEST(RunTimeErrors, StackOverflowIsReportedWithAtMost257RoutinesToAPipe) {
 }
 
 TEST(RunTimeErrors, ReportToATerminalListsAtMostNineRoutines) {
-  int terminal = -1;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    ::execl(FAULT_TRIGGER, FAULT_TRIGGER, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ASSERT_GT(child, 0);
-  const std::string answer = "stack\n";
-  ASSERT_EQ(::write(terminal, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-  std::string output;
-  char chunk[4096];
-  for (ssize_t count; (count = ::read(terminal, chunk, sizeof chunk)) > 0;)
-    output.append(chunk, count);
-  ::close(terminal);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 202);
+  const harness::Outcome outcome =
+      harness::run(harness::on_terminal(transcript::command_line(FAULT_TRIGGER)), "stack\n",
+                   std::chrono::seconds(20));
+  EXPECT_EQ(outcome.exit_code, 202) << outcome.description();
   std::size_t lines = 0;
-  for (auto at = output.find("  0x"); at != std::string::npos; at = output.find("  0x", at + 1)) {
+  for (auto at = outcome.output.find("  0x"); at != std::string::npos;
+       at = outcome.output.find("  0x", at + 1)) {
     ++lines;
   }
-  EXPECT_EQ(lines, 1u + 9u) << output;
+  EXPECT_EQ(lines, 1u + 9u) << outcome.output;
 }
 
 TEST(RunTimeErrors, FailureInsideAProcedureAddsItsStackLine) {
@@ -103,23 +88,20 @@ TEST(RunTimeErrors, NormalEndAfterTheStatementsIsExitCode0) {
   EXPECT_EQ(run.output, "no fault\r\n");
 }
 
-// Runs a bash command line; its exit status, or 128 + the signal that ended it.
-int shell(const std::string& command) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(RunTimeErrors, OutputThatCannotBeWrittenIs101) {
-  const std::string program = FAULT_TRIGGER;
-  EXPECT_EQ(shell("echo none | '" + program + "' >/dev/full"), 101);
+  harness::Command full{transcript::command_line(FAULT_TRIGGER)};
+  full.output = harness::Stream::file("/dev/full");
+  EXPECT_EQ(harness::run(full, "none\n", std::chrono::seconds(20)).exit_code, 101);
+
   // The reader has gone before the program writes: a write error, not death by SIGPIPE.
-  EXPECT_EQ(shell("(sleep 0.2; echo none) | '" + program + "' | true; exit ${PIPESTATUS[1]}"), 101);
+  int reader_gone[2];
+  ASSERT_EQ(::pipe(reader_gone), 0);
+  ::close(reader_gone[0]);
+  harness::Command no_reader{transcript::command_line(FAULT_TRIGGER)};
+  no_reader.output = harness::Stream::descriptor(reader_gone[1]);
+  const harness::Outcome outcome = harness::run(no_reader, "none\n", std::chrono::seconds(20));
+  ::close(reader_gone[1]);
+  EXPECT_EQ(outcome.exit_code, 101) << outcome.description();
 }
 
 }  // namespace

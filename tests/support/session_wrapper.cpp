@@ -1,15 +1,7 @@
-// Starts the program named by its arguments the way a dialogue test needs it, and says when it
-// has ended, so that a test can see a program end while its input is still open.
-//
-// Environment:
-//   SESSION_THEN         a launcher put in front of the program (wine.sh for a Windows build)
-//   SESSION_FOLDER       the working folder
-//   SESSION_NONBLOCKING  standard input and output non-blocking, as a parent that shares a pipe
-//                        may leave them; the output is a pipe of the wrapper's that is full when
-//                        the program starts and is read only once the program waits for it (or
-//                        has ended), then passed on
-//
-// When the program has ended: "[exit N]" or "[signal N]" on standard output, and the same end.
+// Starts the program named by its arguments with standard input and output non-blocking, as a
+// parent that shares a pipe may leave them. The output is a pipe of the wrapper's that is full
+// when the program starts and is read only once the program waits for it (or has ended), then
+// passed on. Ends as the program ended: its exit code, or 128 + the signal.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,18 +13,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
-
-bool set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
 
 void write_all(int descriptor, const char* data, std::size_t size) {
   while (size > 0) {
@@ -94,21 +79,11 @@ void relay(int from, std::size_t filling) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  if (set("SESSION_FOLDER") && ::chdir(std::getenv("SESSION_FOLDER")) != 0) return 126;
-  const bool nonblocking = set("SESSION_NONBLOCKING");
+  ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   int output[2] = {-1, -1};
-  std::size_t filling = 0;
-  if (nonblocking) {
-    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    if (::pipe2(output, O_CLOEXEC) != 0) return 125;
-    ::fcntl(output[1], F_SETFL, O_NONBLOCK);
-    filling = fill(output[1]);
-  }
-
-  std::vector<char*> arguments;
-  if (set("SESSION_THEN")) arguments.push_back(std::getenv("SESSION_THEN"));
-  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
-  arguments.push_back(nullptr);
+  if (::pipe2(output, O_CLOEXEC) != 0) return 125;
+  ::fcntl(output[1], F_SETFL, O_NONBLOCK);
+  const std::size_t filling = fill(output[1]);
 
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
@@ -117,21 +92,15 @@ int main(int argc, char** argv) {
     // When the test kills this wrapper, the program goes with it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(125);
-    if (nonblocking) ::dup2(output[1], STDOUT_FILENO);
-    ::execv(arguments[0], arguments.data());
+    ::dup2(output[1], STDOUT_FILENO);
+    ::execv(argv[1], argv + 1);
     ::_exit(127);
   }
-  if (nonblocking) {
-    ::close(output[1]);
-    await_blocked_or_ended(child);
-    relay(output[0], filling);
-  }
+  ::close(output[1]);
+  await_blocked_or_ended(child);
+  relay(output[0], filling);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const std::string ending = WIFSIGNALED(status)
-                                 ? "[signal " + std::to_string(WTERMSIG(status)) + "]"
-                                 : "[exit " + std::to_string(WEXITSTATUS(status)) + "]";
-  write_all(STDOUT_FILENO, ending.data(), ending.size());
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }

@@ -2,11 +2,11 @@
 // Windows program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "process.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -16,43 +16,22 @@ namespace fs = std::filesystem;
 // A Windows program that holds a file open without sharing until its input ends.
 class Holder {
  public:
-  explicit Holder(const fs::path& file) {
-    int input[2];
-    int output[2];
-    if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-    auto words = transcript::command_line(HOLD_FILE);
-    words.push_back(file.string());
-    std::vector<char*> arguments;
-    for (auto& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::dup2(input[0], STDIN_FILENO);
-      ::dup2(output[1], STDOUT_FILENO);
-      ::close(input[1]);
-      ::close(output[0]);
-      ::execv(arguments[0], arguments.data());
-      ::_exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    input_ = input[1];
-    char said[5] = {};
-    held_ = ::read(output[0], said, 4) == 4 && std::string(said) == "held";
-    ::close(output[0]);
+  explicit Holder(const fs::path& file) : child_(command(file)) {
+    held_ = child_.await_output("held", std::chrono::seconds(20));
   }
-  ~Holder() {
-    ::close(input_);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-  }
+  // Its input ends, so it lets the file go and ends by itself.
+  ~Holder() { child_.wait(std::chrono::seconds(20)); }
   Holder(const Holder&) = delete;
   Holder& operator=(const Holder&) = delete;
   bool held() const { return held_; }
 
  private:
-  pid_t child_ = -1;
-  int input_ = -1;
+  static harness::Command command(const fs::path& file) {
+    harness::Command command{transcript::command_line(HOLD_FILE)};
+    command.arguments.push_back(file.string());
+    return command;
+  }
+  harness::Child child_;
   bool held_ = false;
 };
 

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "dialogue.hpp"
+#include "process.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -185,22 +186,19 @@ TEST(PolygonsDialogue, OnNonBlockingStreamsAnsweredLateAndReadLate) {
 }
 
 TEST(PolygonsErrors, ReportGoesToStandardOutputWhenItIsAFile) {
-  const std::string folder = ::testing::TempDir();
-  const std::string output = folder + "/polygons_output.txt";
-  const std::string errors = folder + "/polygons_errors.txt";
-  const std::string command =
-      "echo abc | '" + std::string(POLYGONS) + "' >'" + output + "' 2>'" + errors + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 106);
-  std::ifstream in(output, std::ios::binary);
+  const auto folder = harness::new_folder("polygons_report");
+  harness::Command command{transcript::command_line(POLYGONS)};
+  command.output = harness::Stream::file(folder / "output.txt");
+  command.errors = harness::Stream::pipe();
+  const harness::Outcome outcome = harness::run(command, "abc\n", std::chrono::seconds(20));
+  EXPECT_EQ(outcome.exit_code, 106) << outcome.description();
+  std::ifstream in(folder / "output.txt", std::ios::binary);
   std::stringstream written;
   written << in.rdbuf();
   EXPECT_TRUE(transcript::same_bytes(
       "\r\nInput number of points of first polygon:\r\n" + transcript::report(106, 1),
       written.str()));
-  std::ifstream error_file(errors);
-  EXPECT_EQ(error_file.peek(), std::char_traits<char>::eof());
+  EXPECT_EQ(outcome.errors, "");
 }
 
 }  // namespace
