@@ -11,11 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("display")) {
@@ -32,7 +27,7 @@ VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("displa
     return;
   }
   if (!server_->await_output("\n", 15s)) {
-    failure_ = "Xvfb gave no display number: " + contents(folder_ / "xvfb.log");
+    failure_ = "Xvfb gave no display number: " + read_file(folder_ / "xvfb.log").value_or("");
     return;
   }
   name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
@@ -51,7 +46,7 @@ VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("displa
   // A window mapped while the manager is still taking over the screen may stay unmapped; the
   // desktop number it publishes tells that it has.
   if (!poll_for([&] { return xdotool({"get_desktop"}); }, 15s, 100ms)) {
-    failure_ = "openbox did not start: " + contents(folder_ / "openbox.log");
+    failure_ = "openbox did not start: " + read_file(folder_ / "openbox.log").value_or("");
   }
 }
 
@@ -118,11 +113,11 @@ Outcome DisplayProgram::wait(Milliseconds deadline) {
 }
 
 std::string DisplayProgram::output() const {
-  return contents(output_);
+  return read_file(output_).value_or("");
 }
 
 std::string DisplayProgram::errors() const {
-  return child_->started() ? contents(errors_) : child_->failure();
+  return child_->started() ? read_file(errors_).value_or("") : child_->failure();
 }
 
 std::string first_word(const std::string& text) {

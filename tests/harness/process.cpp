@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -665,6 +666,12 @@ std::filesystem::path new_folder(const std::string& prefix) {
   static const bool removed_at_exit = std::atexit(remove_made_folders) == 0;
   static_cast<void>(removed_at_exit);
   return pattern;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace harness

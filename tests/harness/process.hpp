@@ -228,4 +228,7 @@ bool group_is_running(pid_t group);
 // ends.
 std::filesystem::path new_folder(const std::string& prefix);
 
+// A file's bytes, or nothing when it cannot be opened.
+std::optional<std::string> read_file(const std::filesystem::path& path);
+
 }  // namespace harness

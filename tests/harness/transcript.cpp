@@ -20,14 +20,6 @@ void write_file(const fs::path& path, const std::string& contents) {
   out << contents;
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 // Shows control characters so that a difference in line ends can be seen.
 std::string visible(const std::string& text) {
   std::string shown;
@@ -154,7 +146,7 @@ void expect_transcript(const std::string& program, const Case& test_case) {
         << visible(result.output);
   }
   for (const auto& [name, contents] : test_case.files_after) {
-    const auto actual = read_file(result.folder / name);
+    const auto actual = harness::read_file(result.folder / name);
     if (!contents) {
       EXPECT_FALSE(actual.has_value()) << name << " should not exist";
     } else if (!actual) {

@@ -30,14 +30,6 @@ std::string piece(const std::string& answer, LineEnds line_ends, bool first) {
   return answer;
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 }  // namespace
 
 std::string name_of(LineEnds line_ends) {
@@ -82,7 +74,7 @@ void expect_dialogue(const std::string& program, const Case& test_case, const St
   EXPECT_EQ(outcome.exit_code, test_case.exit_code) << outcome.description();
   EXPECT_TRUE(transcript::same_bytes(test_case.script.output, outcome.output));
   for (const auto& [name, contents] : test_case.files_after) {
-    EXPECT_EQ(read_file(folder / name), contents) << "in file " << name;
+    EXPECT_EQ(harness::read_file(folder / name), contents) << "in file " << name;
   }
 }
 

@@ -22,11 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Whether a desktop process (explorer.exe) of this test's Wine prefix runs. One that a console
 // test started without a display closes a second after its last program, and a window made
 // meanwhile would find it and no display driver.
@@ -37,8 +32,10 @@ bool desktop_running() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (contents(entry.path() / "cmdline").find("explorer.exe") == std::string::npos) continue;
-    const std::string environment = contents(entry.path() / "environ");
+    if (harness::read_file(entry.path() / "cmdline").value_or("").find("explorer.exe") ==
+        std::string::npos)
+      continue;
+    const std::string environment = harness::read_file(entry.path() / "environ").value_or("");
     std::istringstream variables(environment);
     for (std::string variable; std::getline(variables, variable, '\0');) {
       if (variable == prefix) return true;

@@ -141,6 +141,19 @@ class Desktop : public ::testing::Test {
     return poll_for([&] { return pull_downs(main_window).empty(); }, 15s, 100ms);
   }
 
+  // Esc twice leaves the pull-down and then the bar.
+  void leave_the_pull_downs(const std::string& main_window) const {
+    ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
+    ASSERT_TRUE(no_pull_down(main_window)) << "Escape left a pull-down open";
+  }
+
+  void ends_with_alt_f4(DisplayProgram& program) const {
+    ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+    const harness::Outcome outcome = program.wait(15s);
+    ASSERT_FALSE(outcome.timed_out) << "Alt+F4 did not end the program";
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+  }
+
   std::unique_ptr<harness::VirtualDisplay> display_;
 };
 
@@ -162,13 +175,9 @@ TEST_F(Desktop, WindowMenusFromTheKeyboardAndAltF4Ends) {
   EXPECT_GT(second->x, first->x);
   EXPECT_GT(second->height, first->height);
 
-  ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
-  ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left a pull-down open";
+  ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
 
-  ASSERT_TRUE(xdotool({"key", "alt+F4"}));
-  const harness::Outcome outcome = program.wait(15s);
-  ASSERT_FALSE(outcome.timed_out) << "Alt+F4 did not end the program";
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+  ends_with_alt_f4(program);
 }
 
 // F10, or Alt pressed and let go alone, enters the menu bar on its first title: Down or Enter
@@ -184,8 +193,7 @@ TEST_F(Desktop, F10AndALoneAltEnterTheMenuBar) {
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
   const auto first = open_pull_down(*main_window);
   ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
-  ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
-  ASSERT_TRUE(no_pull_down(*main_window));
+  ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
 
   const std::vector<std::pair<const char*, std::vector<std::string>>> entries = {
       {"F10, Down", {"F10", "Down"}},
@@ -202,14 +210,10 @@ TEST_F(Desktop, F10AndALoneAltEnterTheMenuBar) {
     } else {
       EXPECT_GT(opened->x, first->x) << "Right did not move on";
     }
-    ASSERT_TRUE(xdotool({"key", "Escape", "Escape"}));
-    ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left a pull-down open";
+    ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
   }
   // Each entry above found the bar left by the one before; Alt+F4 still closes the window.
-  ASSERT_TRUE(xdotool({"key", "alt+F4"}));
-  const harness::Outcome outcome = program.wait(15s);
-  ASSERT_FALSE(outcome.timed_out) << "Alt+F4 did not end the program";
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+  ends_with_alt_f4(program);
 }
 
 // The desktop knows the window by the class the program registered, the program by its name.
