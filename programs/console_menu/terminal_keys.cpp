@@ -160,6 +160,7 @@ constexpr std::array alt_table = {
     AltKeys{"\r", 28},             // Enter
     AltKeys{"\x7f", 14},           // Backspace
     AltKeys{"\t", 165},            // Tab
+    AltKeys{"\033", 1},            // Esc
 };
 
 constexpr std::uint8_t escape_byte = 0x1B;
@@ -248,10 +249,8 @@ void Decoder::take_byte(std::uint8_t byte, std::vector<Event>& events) {
         state_ = State::single_shift;
         modifier_digit_ = 0;
       } else if (byte == escape_byte) {
-        // ESC in front of another key's sequence: Esc was pressed, then that key. Two ESC are
-        // Esc twice (Alt+Esc sends the same), so that no Esc typed ahead is lost.
-        add_key(events, escape_key);
-        state_ = State::escape;
+        // Alt+Esc, unless a key's sequence follows at once: then Esc was pressed, then that key.
+        state_ = State::escape_escape;
       } else if (byte == ']') {
         state_ = State::escape_bracket;
       } else if (byte == 'P') {
@@ -263,6 +262,12 @@ void Decoder::take_byte(std::uint8_t byte, std::vector<Event>& events) {
       } else if (const auto key = look_up_alt(byte)) {
         add_key(events, *key);
       }
+      return;
+
+    case State::escape_escape:
+      add_key(events, escape_key);
+      state_ = State::escape;
+      take_byte(byte, events);
       return;
 
     case State::escape_bracket:
@@ -426,6 +431,9 @@ void Decoder::time_out(std::vector<Event>& events) {
   switch (was) {
     case State::escape:
       add_key(events, escape_key);
+      return;
+    case State::escape_escape:
+      add_key(events, *look_up_alt(escape_byte));
       return;
     case State::escape_bracket:
       add_key(events, *look_up_alt(']'));

@@ -49,6 +49,7 @@ class Decoder {
   enum class State {
     ground,
     escape,          // ESC
+    escape_escape,   // ESC ESC : Alt+Esc, or Esc when a key's sequence follows
     escape_bracket,  // ESC ] : Alt+], or a text report when a digit follows
     escape_p,        // ESC P : Alt+P, or a device report when a parameter follows
     control,         // ESC [ ...

@@ -97,11 +97,14 @@ long bytes_read(pid_t pid) {
   return -1;
 }
 
-long waiting_call(pid_t pid) {
+// Whether the program waits in poll for ever (its third argument, an int, is -1): no sequence is
+// left waiting for more bytes.
+bool waits_for_ever(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
-  in >> number;
-  return number;
+  std::string fds, count, timeout;
+  in >> number >> fds >> count >> timeout;
+  return number == SYS_poll && (std::stoull(timeout, nullptr, 16) & 0xFFFFFFFFu) == 0xFFFFFFFFu;
 }
 
 char process_state(pid_t pid) {
@@ -112,16 +115,24 @@ char process_state(pid_t pid) {
   return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
 }
 
-// Waits until the program has read `count` bytes more than `before` and waits for keys again:
-// what it was sent has taken effect, also where nothing shows it.
+// Waits until the program has read `count` bytes more than `before` and waits for keys again,
+// with nothing pending: what it was sent has taken effect, also where nothing shows it.
 bool taken(Terminal& terminal, long before, std::size_t count) {
   const pid_t pid = terminal.child().pid();
   return harness::poll_for(
-      [&] {
-        return bytes_read(pid) >= before + static_cast<long>(count) &&
-               waiting_call(pid) == SYS_poll;
-      },
+      [&] { return bytes_read(pid) >= before + static_cast<long>(count) && waits_for_ever(pid); },
       deadline, 1ms);
+}
+
+// Esc from a submenu, "Quit" in the main menu: exit code 0, the terminal's modes as they were.
+void quit_from_a_submenu(Terminal& terminal) {
+  terminal.press(escape);
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(end + enter);
+  const harness::Outcome outcome = terminal.wait_for_end(deadline);
+  ASSERT_FALSE(outcome.timed_out);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
+  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
 }
 
 class MenuWalk : public testing::TestWithParam<Walk> {};
@@ -249,6 +260,28 @@ TEST(IgnoredKeys, ChangeNothing) {
   }
 }
 
+// Alt+Esc (ESC ESC with nothing behind) is neither Esc nor two: in the main menu and in a
+// submenu it changes nothing.
+TEST(IgnoredKeys, AltEscChangesNothing) {
+  const std::string alt_esc = "\x1b\x1b";
+  Terminal terminal(console_menu());
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(down);
+  expect_menu(terminal, main_entries, 2);
+  long before = bytes_read(terminal.child().pid());
+  terminal.press(alt_esc);
+  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
+  expect_menu(terminal, main_entries, 2);
+  terminal.press(enter);
+  expect_menu(terminal, edit_entries, 1);
+  before = bytes_read(terminal.child().pid());
+  terminal.press(alt_esc);
+  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
+  terminal.press(down);
+  expect_menu(terminal, edit_entries, 2);
+  quit_from_a_submenu(terminal);
+}
+
 // A paste of digits after ESC [ is read once, byte by byte: its time grows with its length
 // alone. The Enter behind it cuts the sequence short.
 TEST(IgnoredKeys, LongPasteInAControlSequenceIsReadInBoundedTime) {
@@ -372,17 +405,6 @@ TEST(LineDrawing, FrameShapesWithoutUtf8) {
   expect_menu(terminal, main_entries, 1);
   terminal.press(down);
   expect_menu(terminal, main_entries, 2);
-}
-
-// Esc from a submenu, "Quit" in the main menu: exit code 0, the terminal's modes as they were.
-void quit_from_a_submenu(Terminal& terminal) {
-  terminal.press(escape);
-  expect_menu(terminal, main_entries, 1);
-  terminal.press(end + enter);
-  const harness::Outcome outcome = terminal.wait_for_end(deadline);
-  ASSERT_FALSE(outcome.timed_out);
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
-  EXPECT_TRUE(same_modes(terminal.modes_now(), terminal.modes_before()));
 }
 
 // The smallest screen the menu fits: all of it, nothing wrapped (the whole screen is compared),
@@ -590,8 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, Endings,
     testing::Values(Ending{"quit", end + enter, 0, 0, std::nullopt, true},
                     Ending{"esc", escape, 0, 0, std::nullopt, true},
-                    Ending{"esc_after_a_submenu", enter + escape + escape, 0, 0, std::nullopt,
-                           true},
+                    Ending{"esc_after_a_submenu", enter + escape + down + up + escape, 0, 0,
+                           std::nullopt, true},
                     Ending{"ctrl_c", "\x03", 0, std::nullopt, SIGINT, false},
                     Ending{"terminate", "", SIGTERM, std::nullopt, SIGTERM, false},
                     Ending{"hang_up", "", SIGHUP, std::nullopt, SIGHUP, false},

@@ -181,20 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Esc followed at once by another key's sequence: Esc, then that key.
 INSTANTIATE_TEST_SUITE_P(
     Escape, KeyDecoding,
-    testing::Values(
-        KeyCase{"lone", "\x1b", {character(27)}},
-        KeyCase{"twice", "\x1b\x1b", {character(27), character(27)}},
-        KeyCase{"three_times", "\x1b\x1b\x1b", {character(27), character(27), character(27)}},
-        KeyCase{"then_down", "\x1b\x1b[B", {character(27), scan(80)}},
-        KeyCase{"then_down_application_mode", "\x1b\x1bOB", {character(27), scan(80)}},
-        KeyCase{"then_ctrl_up", "\x1b\x1b[1;5A", {character(27), scan(141)}},
-        KeyCase{"then_alt_letter",
-                "\x1b\x1b"
-                "f",
-                {character(27), scan(33)}},
-        KeyCase{"then_enter", "\x1b\r", {scan(28)}},
-        KeyCase{"then_a_report", "\x1b\x1b[<0;3;4M", {character(27)}},
-        KeyCase{"after_a_key", "\x1b[B\x1b", {scan(80), character(27)}}),
+    testing::Values(KeyCase{"lone", "\x1b", {character(27)}},
+                    KeyCase{"alt_esc", "\x1b\x1b", {scan(1)}},
+                    KeyCase{"then_alt_esc", "\x1b\x1b\x1b", {character(27), scan(1)}},
+                    KeyCase{"then_down", "\x1b\x1b[B", {character(27), scan(80)}},
+                    KeyCase{"then_down_application_mode", "\x1b\x1bOB", {character(27), scan(80)}},
+                    KeyCase{"then_ctrl_up", "\x1b\x1b[1;5A", {character(27), scan(141)}},
+                    KeyCase{"then_alt_letter",
+                            "\x1b\x1b"
+                            "f",
+                            {character(27), scan(33)}},
+                    KeyCase{"then_enter", "\x1b\r", {scan(28)}},
+                    KeyCase{"then_a_report", "\x1b\x1b[<0;3;4M", {character(27)}},
+                    KeyCase{"after_a_key", "\x1b[B\x1b", {scan(80), character(27)}}),
     case_name);
 
 // What terminals send that is no key is taken whole and gives nothing; the key after it counts.
