@@ -1,6 +1,7 @@
 // The location of a run-time error tells the failing statement: every statement reports one of
 // its own, however alike statements are and however the optimiser treats them, and one statement
-// reports the same location however it is reached. Checked on a fixture built like the programs.
+// reports the same location however it is reached. Checked on a fixture built like the programs
+// and built at each optimisation level.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,23 @@
 
 namespace {
 
+// The fixture as the programs are built, and at -O0 (not for Windows, whose build is always
+// optimised), -O2 and -O3.
+const std::vector<std::string>& fixture_builds() {
+  static const std::vector<std::string> builds = [] {
+    std::vector<std::string> found = {STATEMENT_SITES, STATEMENT_SITES "_o2",
+                                      STATEMENT_SITES "_o3"};
+    if (!transcript::command_line(STATEMENT_SITES).back().ends_with(".exe")) {
+      found.push_back(STATEMENT_SITES "_o0");
+    }
+    return found;
+  }();
+  return builds;
+}
+
 // The location of the one report that `input` makes the fixture write.
-std::string location(const std::string& input) {
-  const auto run = transcript::run(STATEMENT_SITES, {.input = input});
+std::string location(const std::string& build, const std::string& input) {
+  const auto run = transcript::run(build, {.input = input});
   const auto found = transcript::error_locations(run.output);
   EXPECT_EQ(found.size(), 1u) << "input " << input << " gave\n" << run.output;
   return found.empty() ? "none" : found[0];
@@ -31,11 +46,14 @@ TEST(StatementSites, EveryStatementReportsALocationOfItsOwn) {
       "11\n",        "13\n1\nabc\n",               // after a join; in a loop after a branch
       "14\nabc\n",   "15\nabc\n",    "16\nabc\n",  // routines with the same body, another routine
       "18\n1e400\n", "19\n1e400\n"};               // a real's overflow, in main and in a routine
-  std::map<std::string, std::string> seen;
-  for (const auto& input : inputs) {
-    const auto [where, inserted] = seen.emplace(location(input), input);
-    EXPECT_TRUE(inserted) << "inputs " << where->second << " and " << input
-                          << " report the same location " << where->first;
+  for (const std::string& build : fixture_builds()) {
+    SCOPED_TRACE(build);
+    std::map<std::string, std::string> seen;
+    for (const auto& input : inputs) {
+      const auto [where, inserted] = seen.emplace(location(build, input), input);
+      EXPECT_TRUE(inserted) << "inputs " << where->second << " and " << input
+                            << " report the same location " << where->first;
+    }
   }
 }
 
@@ -48,7 +66,10 @@ struct SameStatement {
 class OneStatement : public ::testing::TestWithParam<SameStatement> {};
 
 TEST_P(OneStatement, ReportsOneLocationWhicheverWayItIsReached) {
-  EXPECT_EQ(location(GetParam().one_way), location(GetParam().other_way));
+  for (const std::string& build : fixture_builds()) {
+    SCOPED_TRACE(build);
+    EXPECT_EQ(location(build, GetParam().one_way), location(build, GetParam().other_way));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,10 +94,13 @@ class RealOverflow : public ::testing::TestWithParam<RealRead> {};
 // The program's store of the value into its double raises the overflow, so the report has the
 // shape of any other error at that statement.
 TEST_P(RealOverflow, IsReportedAtTheReadingStatementLikeAnyOtherError) {
-  const auto run = transcript::run(STATEMENT_SITES, {.input = GetParam().input});
-  EXPECT_FALSE(run.signalled);
-  EXPECT_EQ(run.exit_code, 205);
-  EXPECT_TRUE(transcript::same_bytes(transcript::report(205, GetParam().routines), run.output));
+  for (const std::string& build : fixture_builds()) {
+    SCOPED_TRACE(build);
+    const auto run = transcript::run(build, {.input = GetParam().input});
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.exit_code, 205);
+    EXPECT_TRUE(transcript::same_bytes(transcript::report(205, GetParam().routines), run.output));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,9 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RealOverflow, TooSmallForADoubleIsNoError) {
-  const auto run = transcript::run(STATEMENT_SITES, {.input = "18\n1e-400\n"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, "no statement failed 0\r\n");
+  for (const std::string& build : fixture_builds()) {
+    SCOPED_TRACE(build);
+    const auto run = transcript::run(build, {.input = "18\n1e-400\n"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "no statement failed 0\r\n");
+  }
 }
 
 }  // namespace
