@@ -13,14 +13,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console_support/integer_text.hpp"
 #include "console_support/text_file.hpp"
 #include "number_conversion.hpp"
 
 namespace console_support::usual_token {
 
-// Loads of up to 24 bytes from the read position need this much room in the buffer. Bytes past
-// the end of what was received are loaded but never taken: a usual token ends before it.
+// Loads of up to 24 bytes from a received byte need this much room in the buffer, which a refill
+// leaves free. Bytes past the end of what was received are loaded but never taken: a usual
+// token ends before them.
 inline constexpr std::size_t room = 32;
+static_assert(room <= free_after_refill);
 inline constexpr unsigned longest = 15;
 
 // One bit per byte of the 16: set for a decimal digit. A byte less '0' is a digit when below 10
@@ -31,15 +34,19 @@ inline constexpr unsigned longest = 15;
       _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
 }
 
-// The value of `count` (1 to 8) digits at `at`: subtracted from '0' together, moved to the top of
-// a word so that the bytes below are leading zeros, then combined in pairs, fours and eights.
+using integer_text::load_word;
+using integer_text::word_value;
+
+// The value of `count` (1 to 8) digits at `at`.
 [[gnu::always_inline]] inline std::uint32_t eight_digits(const char* at, unsigned count) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  std::uint64_t values = (word - 0x3030'3030'3030'3030) << (64 - 8 * count);
-  values = (values * 10 + (values >> 8)) & 0x00FF'00FF'00FF'00FF;
-  values = ((values * ((100 << 16) + 1)) >> 16) & 0x0000'FFFF'0000'FFFF;
-  return static_cast<std::uint32_t>((values * ((10000ull << 32) + 1)) >> 32);
+  return word_value(load_word(at), count);
+}
+
+// The blanks that end a token: space, tab, CR and LF.
+[[gnu::always_inline]] inline bool is_blank(char byte) {
+  constexpr std::uint64_t blanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\r') | (1ull << '\n');
+  const auto code = static_cast<unsigned char>(byte);
+  return code <= ' ' && ((blanks >> code) & 1) != 0;
 }
 
 inline constexpr std::uint64_t powers_of_ten[] = {1,
@@ -89,7 +96,12 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 // value and the blank's place. False for every other token.
 [[gnu::always_inline]] inline bool integer(const TextFile& file, std::int32_t& value,
                                            const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  if (file.position >= file.end) return false;
+  std::size_t short_end;
+  if (integer_text::read_short(file, value, short_end)) {
+    after = file.buffer.data() + short_end;
+    return is_blank(*after);
+  }
   const char* const first = file.buffer.data() + file.position;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
   const unsigned length = token_length(bytes);
@@ -109,7 +121,12 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 // its own test to make of the byte after. False for every other token.
 [[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
                                                      const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  if (file.position >= file.end) return false;
+  std::size_t short_end;
+  if (integer_text::read_short(file, value, short_end)) {
+    after = file.buffer.data() + short_end;
+    return true;
+  }
   const char* const first = file.buffer.data() + file.position;
   const unsigned digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
   const bool negative = *first == '-';
@@ -128,7 +145,7 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 // The mantissa is classified from its digits and points alone. False for every other token.
 [[gnu::always_inline]] inline bool real(const TextFile& file, long double& value,
                                         const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  if (file.position >= file.end) return false;
   const char* const first = file.buffer.data() + file.position;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
   const unsigned digits = digit_bits(bytes);
@@ -158,8 +175,19 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 
   const unsigned point = point_bits == 0 ? end : std::countr_zero(point_bits);
   const unsigned decimals = point_bits == 0 ? 0 : end - point - 1;
-  const std::uint64_t whole = digits_value(first + sign, point - sign) * powers_of_ten[decimals] +
-                              digits_value(first + point + 1, decimals);
+  std::uint64_t whole;
+  if (end - sign <= (point_bits == 0 ? 8u : 9u)) {
+    // At most 8 digits: the point taken out of one word, the digits after it moved down a byte,
+    // so that one conversion gives them all.
+    const unsigned before = point - sign;
+    const std::uint64_t kept = before >= 8 ? ~0ull : (1ull << 8 * before) - 1;
+    const std::uint64_t joined =
+        (load_word(first + sign) & kept) | (load_word(first + sign + 1) & ~kept);
+    whole = word_value(joined, before + decimals);
+  } else {
+    whole = digits_value(first + sign, point - sign) * powers_of_ten[decimals] +
+            digits_value(first + point + 1, decimals);
+  }
   const long double result =
       decimal_value(static_cast<std::int64_t>(whole), decimals, exponent, exponent_negative);
   value = negative ? -result : result;
