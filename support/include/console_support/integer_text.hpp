@@ -1,8 +1,8 @@
 #pragma once
 
 // The usual integers of a file of numbers, read and written in place in a TextFile's buffer: a
-// decimal integer of up to seven digits found and converted in one 8-byte word, and one of up
-// to five digits written as one. Inline, so that a statement of one integer costs no call in the
+// decimal integer of up to seven characters found and converted in one 8-byte word, and one of
+// up to five digits written as one. Inline, so that a statement of one integer costs no call in the
 // usual case; every other case goes to the library's own operations, which read the same values
 // and write the same bytes.
 
@@ -43,21 +43,44 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<std::uint32_t>((values * ((10000ull << 32) + 1)) >> 32);
 }
 
-// A decimal integer of 1 to 7 digits after an optional sign at `first`, a received byte of the
-// buffer, ending before a received byte that is no digit: its value and that byte's place in
-// the buffer. The loads stay within the room that a refill leaves free.
+[[gnu::always_inline]] inline unsigned sign_bit(bool negative) {
+  return negative ? 1 : 0;
+}
+
+// A magnitude with its sign, by a mask rather than a branch: signs come in any order.
+[[gnu::always_inline]] inline std::int32_t with_sign(std::uint32_t magnitude, bool negative) {
+  const std::uint32_t mask = 0u - sign_bit(negative);
+  return static_cast<std::int32_t>((magnitude ^ mask) - mask);
+}
+
+// The place of the first byte below 33 (blanks and control bytes) in the word, 8 when there is
+// none: found by the borrow of each byte less 33, which only bytes below it can start.
+[[gnu::always_inline]] inline unsigned token_end(std::uint64_t word) {
+  const std::uint64_t below = (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
+  return static_cast<unsigned>(std::countr_zero(below)) / 8;
+}
+
+// A decimal integer of 1 to 7 characters, an optional sign and digits, at the read position,
+// ending before a received byte below 33: its value, that byte, and its place in the buffer.
+// The place comes from the bytes alone, not from their conversion, so that the next read
+// position is known early and the next statement need not wait for the digits. The load stays
+// within the room that a refill leaves free.
 [[gnu::always_inline]] inline bool read_short(const TextFile& file, std::int32_t& value,
-                                              std::size_t& after) {
-  static_assert(free_after_refill >= 9);
+                                              char& ending, std::size_t& after) {
+  static_assert(free_after_refill >= 8);
   const char* const first = file.buffer.data() + file.position;
+  const std::uint64_t word = load_word(first);
+  const unsigned length = token_end(word);
+  after = file.position + length;
   const bool negative = *first == '-';
   const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const std::uint64_t word = load_word(first + sign);
-  const unsigned count = leading_digits(word);
-  after = file.position + sign + count;
-  if (count - 1 >= 7 || after >= file.end) return false;
-  const std::uint32_t magnitude = word_value(word, count);
-  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  const std::uint64_t digits = word >> 8 * sign;
+  const unsigned count = length - sign;
+  if (length >= 8 || count == 0 || after >= file.end || leading_digits(digits) != count) {
+    return false;
+  }
+  ending = static_cast<char>(word >> 8 * length);
+  value = with_sign(word_value(digits, count), negative);
   return true;
 }
 

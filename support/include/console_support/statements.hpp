@@ -78,17 +78,17 @@ template <std::size_t N>
 // file of numbers costs no call per line; read_integer_line and write_integer_line otherwise.
 [[gnu::always_inline]] inline std::int32_t read_integer_line_in_place(TextFile& file) {
   std::int32_t value;
+  char ending;
   std::size_t after;
   if (io_result == 0 && file.mode == FileMode::input && file.position < file.end &&
-      integer_text::read_short(file, value, after)) {
+      integer_text::read_short(file, value, ending, after)) {
     // The line end right after the number, with the LF after a CR when that has been received
     // too.
-    const char line_end = file.buffer[after];
-    if (line_end == '\n') {
+    if (ending == '\n') {
       file.position = after + 1;
       return value;
     }
-    if (line_end == '\r' && after + 1 < file.end) {
+    if (ending == '\r' && after + 1 < file.end) {
       file.position = after + (file.buffer[after + 1] == '\n' ? 2 : 1);
       return value;
     }
