@@ -134,14 +134,17 @@ TEST_F(OutputTest, IntegersInFieldsAndAcrossTheBufferEnd) {
 
 // A line of one integer in one call, and the statement that writes it in place in the buffer,
 // write what write_integer and write_line_end write, also where the buffer's end falls inside
-// it, and an interactive file hands it over at once.
+// it, and an interactive file hands it over at once. Values of every size, and every other one
+// from a few hundred 16-bit values, each written many times, so that recent lines are taken
+// and replaced, entries shared by several values among them.
 TEST_F(OutputTest, LineOfOneIntegerInOneCallIsTheIntegerThenTheLineEnd) {
   memory_file::Output disk(false), in_place(false), interactive(true);
   std::string expected;
   std::uint32_t seed = 7;
   for (int i = 0; i < 30000; ++i) {
     seed = seed * 1664525 + 1013904223;
-    const auto value = static_cast<std::int32_t>(seed) >> (seed % 31);
+    const auto value = i % 2 == 0 ? static_cast<std::int32_t>(seed) >> (seed % 31)
+                                  : static_cast<std::int32_t>((seed >> 16) % 300) * 219 - 32768;
     write_integer_line(*disk.file, value);
     items::write_integer_line_in_place(*in_place.file, value);
     expected += std::to_string(value) + "\r\n";

@@ -6,6 +6,7 @@
 // usual case; every other case goes to the library's own operations, which read the same values
 // and write the same bytes.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -53,18 +54,29 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<std::int32_t>((magnitude ^ mask) - mask);
 }
 
-// The place of the first byte below 33 (blanks and control bytes) in the word, 8 when there is
-// none: found by the borrow of each byte less 33, which only bytes below it can start.
+// The place of the first byte below 33 (blanks and control bytes) among the first seven of the
+// word, 7 when there is none: found by the borrow of each byte less 33, which only bytes below
+// it can start. The top bit set beforehand spares a test for a word with no such byte.
 [[gnu::always_inline]] inline unsigned token_end(std::uint64_t word) {
   const std::uint64_t below = (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
-  return static_cast<unsigned>(std::countr_zero(below)) / 8;
+  return static_cast<unsigned>(std::countr_zero(below | (1ull << 63))) / 8;
 }
 
-// A decimal integer of 1 to 7 characters, an optional sign and digits, at the read position,
-// ending before a received byte below 33: its value, that byte, and its place in the buffer.
-// The place comes from the bytes alone, not from their conversion, so that the next read
-// position is known early and the next statement need not wait for the digits. The load stays
-// within the room that a refill leaves free.
+// Whether the first `count` (0 to 7) bytes of a word are all digits: the lowest byte that is
+// none is flagged for certain, since no borrow or carry reaches it from the digits below it.
+[[gnu::always_inline]] inline bool all_digits(std::uint64_t word, unsigned count) {
+  const std::uint64_t values = word - 0x3030'3030'3030'3030;
+  const std::uint64_t not_digits =
+      ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
+  return (not_digits & ((1ull << 8 * count) - 1)) == 0;
+}
+
+// A decimal integer of 1 to 6 characters, an optional sign and digits, at the read position,
+// ending before a received byte below 33, or of 7 characters and then any received byte: its
+// value, the byte after it, and that byte's place in the buffer. The place comes from the bytes
+// alone, not from their conversion, so that the next read position is known early and the next
+// statement need not wait for the digits. The load stays within the room that a refill leaves
+// free.
 [[gnu::always_inline]] inline bool read_short(const TextFile& file, std::int32_t& value,
                                               char& ending, std::size_t& after) {
   static_assert(free_after_refill >= 8);
@@ -72,13 +84,12 @@ static_assert(std::endian::native == std::endian::little);
   const std::uint64_t word = load_word(first);
   const unsigned length = token_end(word);
   after = file.position + length;
-  const bool negative = *first == '-';
-  const unsigned sign = negative || *first == '+' ? 1 : 0;
+  const char lead = static_cast<char>(word);
+  const bool negative = lead == '-';
+  const unsigned sign = negative || lead == '+' ? 1 : 0;
   const std::uint64_t digits = word >> 8 * sign;
   const unsigned count = length - sign;
-  if (length >= 8 || count == 0 || after >= file.end || leading_digits(digits) != count) {
-    return false;
-  }
+  if (count == 0 || after >= file.end || !all_digits(digits, count)) return false;
   ending = static_cast<char>(word >> 8 * length);
   value = with_sign(word_value(digits, count), negative);
   return true;
@@ -115,5 +126,27 @@ static_assert(std::endian::native == std::endian::little);
 }
 
 inline constexpr std::uint16_t line_end = '\r' | ('\n' << 8);
+
+// Lines of one integer written lately, by a hash of the value: a sorted file of numbers writes
+// each value many times over, and then copies its text instead of making it again. Every entry
+// holds a value's own text, so none is ever out of date; all start as the line of 0.
+struct RecentLine {
+  std::int32_t value;
+  std::uint32_t length;
+  std::uint64_t text;
+};
+inline constexpr unsigned recent_line_bits = 6;
+inline constinit std::array<RecentLine, 1u << recent_line_bits> recent_lines = [] {
+  std::array<RecentLine, 1u << recent_line_bits> lines{};
+  for (RecentLine& line : lines) line = {0, 3, '0' | (std::uint64_t{line_end} << 8)};
+  return lines;
+}();
+
+// Multiplied by a large odd number and the top bits taken, so that values that differ only in
+// their high bits (the two halves of a sorted file, say) fall on different entries.
+[[gnu::always_inline]] inline RecentLine& recent_line(std::int32_t value) {
+  return recent_lines[(static_cast<std::uint32_t>(value) * 0x9E37'79B1u) >>
+                      (32 - recent_line_bits)];
+}
 
 }  // namespace console_support::integer_text

@@ -96,18 +96,29 @@ template <std::size_t N>
   return read_integer_line(file);
 }
 
-// Not on an interactive file, whose statement ends in a hand-over.
+// Not on an interactive file, whose statement ends in a hand-over. A value written lately is
+// copied from its recent line.
 [[gnu::always_inline]] inline void write_integer_line_in_place(TextFile& file, std::int32_t value) {
-  const bool negative = value < 0;
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  if (io_result == 0 && file.mode == FileMode::output && !file.interactive && magnitude < 100'000 &&
+  if (io_result == 0 && file.mode == FileMode::output && !file.interactive &&
       file.buffer.size() - file.end >= 8) {
-    std::size_t length;
-    const std::uint64_t text =
-        integer_text::short_text(magnitude, negative, integer_text::line_end, 2, length);
-    __builtin_memcpy(file.buffer.data() + file.end, &text, 8);
-    file.end += length;
-    return;
+    char* const at = file.buffer.data() + file.end;
+    integer_text::RecentLine& recent = integer_text::recent_line(value);
+    if (recent.value == value) {
+      __builtin_memcpy(at, &recent.text, 8);
+      file.end += recent.length;
+      return;
+    }
+    const bool negative = value < 0;
+    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+    if (magnitude < 100'000) {
+      std::size_t length;
+      const std::uint64_t text =
+          integer_text::short_text(magnitude, negative, integer_text::line_end, 2, length);
+      recent = {value, static_cast<std::uint32_t>(length), text};
+      __builtin_memcpy(at, &text, 8);
+      file.end += length;
+      return;
+    }
   }
   write_integer_line(file, value);
 }
