@@ -189,15 +189,17 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
 
 // A line read into one integer in one call, or in place by the statement that reads it, leaves
 // what read_integer and read_line_end leave: line ends of every kind right after the number or
-// later on the line, a CR whose LF comes with the next refill, seven digits and eight (the
-// longest read in place and one more), numbers the general way reads, and failures. Each text
-// follows a first line, so that its number is read from bytes already received as well as after
-// a refill.
+// later on the line, a CR whose LF comes with the next refill, seven characters and eight (the
+// longest read in place and one more), a control byte after the digits, numbers the general way
+// reads, and failures. Each text follows a first line, so that its number is read from bytes
+// already received as well as after a refill.
 TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
   const char* texts[] = {
-      "42\n7\n",        "42\r\n7\n",       "42\r7\n",      "-42\r",      "42",     "42 9\n7\n",
-      "42\t\r\n7",      "$1F\n7\n",        "x\n7\n",       "\n\n 42\n7", "+0\r\n", "2147483648\n",
-      "12345678901\n7", "-2147483648\r\n", "-1234567\r\n", "12345678\n", "-\n7\n", "+\r\n"};
+      "42\n7\n",     "42\r\n7\n",    "42\r7\n",        "-42\r",           "42",
+      "42 9\n7\n",   "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",          "\n\n 42\n7",
+      "+0\r\n",      "2147483648\n", "12345678901\n7", "-2147483648\r\n", "-1234567\r\n",
+      "1234567\r\n", "+123456\n",    "12345678\n",     "-\n7\n",          "+\r\n",
+      "7\x01\n7\n"};
   for (const char* text : texts) {
     for (std::size_t piece : {0u, 1u, 3u, 5u}) {
       const std::string input = std::string("1\r\n") + text;
