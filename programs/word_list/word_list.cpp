@@ -131,7 +131,8 @@ void build_new_list() {
     ++index;
     found = false;
     // The last letter; an empty word has none, and only another empty word follows it directly.
-    letter = new_tail->word.view().substr(new_tail->word.empty() ? 0 : new_tail->word.length() - 1);
+    letter.set_length(0);
+    if (!new_tail->word.empty()) letter.append(new_tail->word.character(new_tail->word.length()));
     std::int32_t code = letter.empty() ? 0 : static_cast<unsigned char>(letter.character(1));
     group = letter.empty() ? 0 : 1 + code;
     // Passing "z" twice means no remaining word begins with any letter the advance can reach.

@@ -11,11 +11,11 @@ bool refill(TextFile& file) {
     if (file.input_ended || io_result != 0) return false;
     std::uint16_t error = 0;
     std::size_t count = 0;
+    const std::size_t size = file.buffer.size() - free_after_refill;
     if (file.transfer != nullptr) {
-      count = file.transfer->read(file.transfer->context, file.buffer.data(), file.buffer.size(),
-                                  error);
+      count = file.transfer->read(file.transfer->context, file.buffer.data(), size, error);
     } else {
-      const auto result = platform::read(file.handle, file.buffer.data(), file.buffer.size());
+      const auto result = platform::read(file.handle, file.buffer.data(), size);
       count = result.count;
       error = result.error;
     }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "console_support/integer_text.hpp"
 #include "real_text.hpp"
 
 namespace console_support {
@@ -87,25 +88,12 @@ static_assert(std::endian::native == std::endian::little);
   return (tens | ((quarters - tens * 10) << 8)) + 0x3030'3030'3030'3030;
 }
 
-// Five decimal digits of a value below 10^5 the same way, the last four in the lanes of a
-// 32-bit word: the 16-bit values of the programs, with no 64-bit constant.
-[[gnu::always_inline]] inline std::uint64_t five_digits(std::uint32_t value) {
-  const std::uint32_t first = value / 10000;
-  const std::uint32_t rest = value - first * 10000;
-  // v / 100 is (v * 5243) >> 19 for v below 43699, v / 10 is (v * 103) >> 10 for v below 179.
-  const std::uint32_t hundreds = (rest * 5243) >> 19;
-  const std::uint32_t halves = hundreds | ((rest - hundreds * 100) << 16);
-  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F'000F;
-  const std::uint32_t four = (tens | ((halves - tens * 10) << 8)) + 0x3030'3030;
-  return ('0' + first) | (std::uint64_t{four} << 8);
-}
-
 // The `count` digits of a magnitude at `out`, and up to 8 bytes of no meaning after them.
 [[gnu::always_inline]] inline void put_integer_digits(std::uint32_t magnitude, std::size_t count,
                                                       char* out) {
   std::uint64_t word = 0;
   if (magnitude < 100'000) {
-    word = five_digits(magnitude) >> (8 * (5 - count));
+    word = (integer_text::five_digit_values(magnitude) + 0x30'3030'3030) >> (8 * (5 - count));
   } else if (magnitude < 100'000'000) {
     word = eight_digits(magnitude) >> (8 * (8 - count));
   } else {
@@ -152,16 +140,30 @@ void write_char(TextFile& file, char character, std::int32_t width) {
   put_field(file, &character, 1, width);
 }
 
-// The digits of `value` at the end of the buffer, which has room for 24 bytes more: how many.
-[[gnu::always_inline]] inline std::size_t put_integer(TextFile& file, std::int32_t value) {
+// The text of `value` and then `tail` (up to two bytes) at the end of the buffer, which has room
+// for 26 bytes more; the end moves past them. A value of up to five digits, as the programs'
+// 16-bit values are, goes in one store.
+[[gnu::always_inline]] inline void put_integer(TextFile& file, std::int32_t value,
+                                               std::uint16_t tail, std::size_t tail_length) {
   const bool negative = value < 0;
   // Unsigned, so that -2147483648 has a magnitude too.
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  const std::size_t digits = digit_count(magnitude);
-  char* const p = file.buffer.data() + file.end;
-  *p = '-';
-  put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
-  return (negative ? 1 : 0) + digits;
+  const std::size_t end = file.end;
+  char* const p = file.buffer.data() + end;
+  std::size_t length;
+  if (magnitude < 100'000) {
+    const std::uint64_t text =
+        integer_text::short_text(magnitude, negative, tail, tail_length, length);
+    std::memcpy(p, &text, 8);
+  } else {
+    const std::size_t digits = digit_count(magnitude);
+    *p = '-';
+    put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
+    length = (negative ? 1 : 0) + digits;
+    std::memcpy(p + length, &tail, 2);
+    length += tail_length;
+  }
+  file.end = end + length;
 }
 
 void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
@@ -169,8 +171,8 @@ void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
   // field rule, out of line, so that the usual case saves no registers. The digits go in words,
   // whose bytes beyond the number later writes overwrite.
-  if (width > 1 || room(file) < 24) return write_integer_field(file, value, width);
-  file.end += put_integer(file, value);
+  if (width > 1 || room(file) < 26) return write_integer_field(file, value, width);
+  put_integer(file, value, 0, 0);
 }
 
 namespace {
@@ -184,11 +186,7 @@ namespace {
 
 void write_integer_line(TextFile& file, std::int32_t value) {
   if (io_result == 0 && file.mode == FileMode::output && room(file) >= 26) {
-    const std::size_t length = put_integer(file, value);
-    char* const after = file.buffer.data() + file.end + length;
-    after[0] = '\r';
-    after[1] = '\n';
-    file.end += length + 2;
+    put_integer(file, value, integer_text::line_end, 2);
     if (file.interactive) hand_over(file);
     return;
   }

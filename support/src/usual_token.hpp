@@ -13,14 +13,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console_support/integer_text.hpp"
 #include "console_support/text_file.hpp"
 #include "number_conversion.hpp"
 
 namespace console_support::usual_token {
 
-// Loads of up to 24 bytes from the read position need this much room in the buffer. Bytes past
-// the end of what was received are loaded but never taken: a usual token ends before it.
+// Loads of up to 24 bytes from a received byte need this much room in the buffer, which a refill
+// leaves free. Bytes past the end of what was received are loaded but never taken: a usual
+// token ends before them.
 inline constexpr std::size_t room = 32;
+static_assert(room <= free_after_refill);
 inline constexpr unsigned longest = 15;
 
 // One bit per byte of the 16: set for a decimal digit. A byte less '0' is a digit when below 10
@@ -31,15 +34,21 @@ inline constexpr unsigned longest = 15;
       _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
 }
 
-// The value of `count` (1 to 8) digits at `at`: subtracted from '0' together, moved to the top of
-// a word so that the bytes below are leading zeros, then combined in pairs, fours and eights.
+using integer_text::load_word;
+using integer_text::sign_bit;
+using integer_text::with_sign;
+using integer_text::word_value;
+
+// The value of `count` (1 to 8) digits at `at`.
 [[gnu::always_inline]] inline std::uint32_t eight_digits(const char* at, unsigned count) {
-  std::uint64_t word;
-  std::memcpy(&word, at, 8);
-  std::uint64_t values = (word - 0x3030'3030'3030'3030) << (64 - 8 * count);
-  values = (values * 10 + (values >> 8)) & 0x00FF'00FF'00FF'00FF;
-  values = ((values * ((100 << 16) + 1)) >> 16) & 0x0000'FFFF'0000'FFFF;
-  return static_cast<std::uint32_t>((values * ((10000ull << 32) + 1)) >> 32);
+  return word_value(load_word(at), count);
+}
+
+// The blanks that end a token: space, tab, CR and LF.
+[[gnu::always_inline]] inline bool is_blank(char byte) {
+  constexpr std::uint64_t blanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\r') | (1ull << '\n');
+  const auto code = static_cast<unsigned char>(byte);
+  return code <= ' ' && ((blanks >> code) & 1) != 0;
 }
 
 inline constexpr std::uint64_t powers_of_ten[] = {1,
@@ -66,59 +75,50 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
   return eight_digits(at, 8) * powers_of_ten[count - 8] + eight_digits(at + 8, count - 8);
 }
 
-// Where the token at `first` ends: its first blank among the 16 bytes there (16 when none is).
-[[gnu::always_inline]] inline unsigned token_length(__m128i bytes) {
-  const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  const __m128i blanks =
-      _mm_or_si128(_mm_or_si128(equal(' '), equal('\t')), _mm_or_si128(equal('\r'), equal('\n')));
-  return static_cast<unsigned>(
-      std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(blanks)) | 0x1'0000u));
-}
-
-// The signed 32-bit value of `count` (1 to 10) digits at `at`; false beyond the range.
-[[gnu::always_inline]] inline bool signed_value(const char* at, unsigned count, bool negative,
-                                                std::int32_t& value) {
-  const std::uint64_t magnitude = digits_value(at, count);
-  if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
-  const auto pattern = static_cast<std::uint32_t>(magnitude);
-  value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+// A decimal integer of 1 to 10 digits after an optional sign at the read position, ending before
+// a received byte that is no digit, and within the signed 32-bit range: its value and that
+// byte's place, which the caller then checks (a blank, a line end). Up to eight digits are found
+// and converted in one 8-byte word, two more one by one without a branch. False for every other
+// token.
+[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
+                                                     const char*& after) {
+  if (file.position >= file.end) return false;
+  const char* const first = file.buffer.data() + file.position;
+  const bool negative = *first == '-';
+  const unsigned sign = negative || *first == '+' ? 1 : 0;
+  const char* const digits = first + sign;
+  const std::uint64_t word = integer_text::load_word(digits);
+  unsigned count = integer_text::leading_digits(word);
+  std::uint64_t magnitude;
+  if (count < 8) {
+    if (count == 0) return false;
+    magnitude = word_value(word, count);
+  } else {
+    // Ninth and tenth digits counted and added by masks, not branches: a file of numbers mixes
+    // nine and ten digits at random.
+    const auto ninth = static_cast<unsigned char>(digits[8] - '0');
+    const auto tenth = static_cast<unsigned char>(digits[9] - '0');
+    const unsigned has_ninth = ninth <= 9 ? 1 : 0;
+    const unsigned has_tenth = has_ninth & (tenth <= 9 ? 1 : 0);
+    const unsigned more = has_ninth + has_tenth;
+    const unsigned tail =
+        (ninth & (0u - has_ninth)) * (1 + 9 * has_tenth) + (tenth & (0u - has_tenth));
+    magnitude = word_value(word, 8) * powers_of_ten[more] + tail;
+    count = 8 + more;
+  }
+  const unsigned length = sign + count;
+  if (file.position + length >= file.end) return false;
+  if (magnitude > 2147483647u + sign_bit(negative)) return false;
+  value = with_sign(static_cast<std::uint32_t>(magnitude), negative);
+  after = first + length;
   return true;
 }
 
-// A decimal integer of at most 10 digits at the read position, ending in a received blank: its
-// value and the blank's place. False for every other token.
+// The same integer ending in a received blank: its value and the blank's place. An eleventh digit
+// is no blank.
 [[gnu::always_inline]] inline bool integer(const TextFile& file, std::int32_t& value,
                                            const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
-  const char* const first = file.buffer.data() + file.position;
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-  const unsigned length = token_length(bytes);
-  const bool negative = *first == '-';
-  const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const unsigned count = length - sign;
-  if (count == 0 || count > 10 || file.position + length >= file.end) return false;
-  const unsigned in_token = (1u << length) - 1;
-  if (((digit_bits(bytes) | sign) & in_token) != in_token) return false;
-  after = first + length;
-  return signed_value(first + sign, count, negative, value);
-}
-
-// The same integer found by its digits alone, the token ending at the first byte after the
-// sign that is none, and that byte received: its value and that byte's place, which the caller
-// then checks (a line end, say). Fewer instructions than the blanks' test when the caller has
-// its own test to make of the byte after. False for every other token.
-[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
-                                                     const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
-  const char* const first = file.buffer.data() + file.position;
-  const unsigned digits = digit_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
-  const bool negative = *first == '-';
-  const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const auto length = static_cast<unsigned>(std::countr_zero(~(digits | sign)));
-  const unsigned count = length - sign;
-  if (count == 0 || count > 10 || file.position + length >= file.end) return false;
-  after = first + length;
-  return signed_value(first + sign, count, negative, value);
+  return integer_by_digits(file, value, after) && is_blank(*after);
 }
 
 // A real at the read position: digits with at most one point and at least one digit, then
@@ -128,7 +128,7 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 // The mantissa is classified from its digits and points alone. False for every other token.
 [[gnu::always_inline]] inline bool real(const TextFile& file, long double& value,
                                         const char*& after) {
-  if (file.position >= file.end || file.buffer.size() - file.position < room) return false;
+  if (file.position >= file.end) return false;
   const char* const first = file.buffer.data() + file.position;
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
   const unsigned digits = digit_bits(bytes);
@@ -158,11 +158,25 @@ inline constexpr std::uint64_t powers_of_ten[] = {1,
 
   const unsigned point = point_bits == 0 ? end : std::countr_zero(point_bits);
   const unsigned decimals = point_bits == 0 ? 0 : end - point - 1;
-  const std::uint64_t whole = digits_value(first + sign, point - sign) * powers_of_ten[decimals] +
-                              digits_value(first + point + 1, decimals);
-  const long double result =
-      decimal_value(static_cast<std::int64_t>(whole), decimals, exponent, exponent_negative);
-  value = negative ? -result : result;
+  std::uint64_t whole;
+  if (end - sign <= (point_bits == 0 ? 8u : 9u)) {
+    // At most 8 digits: the point taken out of one word, the digits after it moved down a byte,
+    // so that one conversion gives them all.
+    const unsigned before = point - sign;
+    const std::uint64_t kept = before >= 8 ? ~0ull : (1ull << 8 * before) - 1;
+    const std::uint64_t joined =
+        (load_word(first + sign) & kept) | (load_word(first + sign + 1) & ~kept);
+    whole = word_value(joined, before + decimals);
+  } else {
+    whole = digits_value(first + sign, point - sign) * powers_of_ten[decimals] +
+            digits_value(first + point + 1, decimals);
+  }
+  // The sign goes with the digits, by a mask rather than a branch, and the rounding that follows
+  // is the same for both signs; only a zero takes it afterwards, as -0.
+  const std::uint64_t mask = 0ull - sign_bit(negative);
+  const long double result = decimal_value(static_cast<std::int64_t>((whole ^ mask) - mask),
+                                           decimals, exponent, exponent_negative);
+  value = whole == 0 && negative ? -result : result;
   after = first + length;
   return true;
 }

@@ -11,6 +11,8 @@
 
 #include "console_support/disk_file.hpp"
 #include "console_support/input.hpp"
+#include "console_support/statements.hpp"
+#include "input_buffer.hpp"
 #include "memory_file.hpp"
 #include "number_conversion.hpp"
 
@@ -120,8 +122,8 @@ TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
 
 // Tokens drawn from digits, signs, points, exponent letters and a few other bytes, each read as
 // the program reads it and compared with the conversion of the whole token: the same value, or
-// 106 for both, and the read position just after the token. Batches of them fill most of a
-// buffer, so that the last ones lie where the buffer has no room for reading in place.
+// 106 for both, and the read position just after the token. Batches of them fill most of what
+// one refill receives, so that the last ones lie next to the end of the received bytes.
 std::string random_token(std::mt19937& generator) {
   static constexpr char alphabet[] = "0123456789012345678901234567890123456789+-..eE$x";
   std::uniform_int_distribution<std::size_t> length(1, 18), byte(0, sizeof alphabet - 2);
@@ -161,7 +163,7 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
     std::vector<std::string> tokens;
     std::vector<std::size_t> ends;
     std::string text;
-    while (text.size() < text_buffer_capacity - 40) {
+    while (text.size() < text_buffer_capacity - free_after_refill - 40) {
       tokens.push_back(draw(generator));
       text += tokens.back();
       ends.push_back(text.size());
@@ -185,23 +187,30 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
   io_result = 0;
 }
 
-// A line read into one integer in one call leaves what read_integer and read_line_end leave:
-// line ends of every kind right after the number or later on the line, a CR whose LF comes with
-// the next refill, numbers the general way reads, and failures. Each text follows a first line,
-// so that its number is read from bytes already received as well as after a refill.
+// A line read into one integer in one call, or in place by the statement that reads it, leaves
+// what read_integer and read_line_end leave: line ends of every kind right after the number or
+// later on the line, a CR whose LF comes with the next refill, seven characters and eight (the
+// longest read in place and one more), a control byte after the digits, numbers the general way
+// reads, and failures. Each text follows a first line, so that its number is read from bytes
+// already received as well as after a refill.
 TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
   const char* texts[] = {
-      "42\n7\n",   "42\r\n7\n",    "42\r7\n",        "-42\r",          "42",
-      "42 9\n7\n", "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",         "\n\n 42\n7",
-      "+0\r\n",    "2147483648\n", "12345678901\n7", "-2147483648\r\n"};
+      "42\n7\n",     "42\r\n7\n",    "42\r7\n",        "-42\r",           "42",
+      "42 9\n7\n",   "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",          "\n\n 42\n7",
+      "+0\r\n",      "2147483648\n", "12345678901\n7", "-2147483648\r\n", "-1234567\r\n",
+      "1234567\r\n", "+123456\n",    "12345678\n",     "-\n7\n",          "+\r\n",
+      "7\x01\n7\n"};
   for (const char* text : texts) {
     for (std::size_t piece : {0u, 1u, 3u, 5u}) {
       const std::string input = std::string("1\r\n") + text;
-      memory_file::Input one(input, piece), two(input, piece);
+      memory_file::Input one(input, piece), in_place(input, piece), two(input, piece);
       for (int statement = 0; statement < 2; ++statement) {
         io_result = 0;
         const std::int32_t value = read_integer_line(*one.file);
         const std::uint16_t code = io_result;
+        io_result = 0;
+        const std::int32_t value_in_place = items::read_integer_line_in_place(*in_place.file);
+        const std::uint16_t code_in_place = io_result;
         io_result = 0;
         const std::int32_t expected = read_integer(*two.file);
         read_line_end(*two.file);
@@ -209,6 +218,10 @@ TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
         EXPECT_EQ(code, io_result) << text << " in pieces of " << piece;
         EXPECT_EQ(one.rest(), two.rest()) << text << " in pieces of " << piece;
         EXPECT_EQ(one.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
+        EXPECT_EQ(value_in_place, expected) << text << " in pieces of " << piece;
+        EXPECT_EQ(code_in_place, io_result) << text << " in pieces of " << piece;
+        EXPECT_EQ(in_place.rest(), two.rest()) << text << " in pieces of " << piece;
+        EXPECT_EQ(in_place.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
       }
     }
   }

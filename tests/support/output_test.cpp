@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console_support/output.hpp"
+#include "console_support/statements.hpp"
 #include "memory_file.hpp"
 
 using namespace console_support;
@@ -131,20 +132,29 @@ TEST_F(OutputTest, IntegersInFieldsAndAcrossTheBufferEnd) {
   EXPECT_EQ(disk.text(), expected);
 }
 
-// A line of one integer in one call writes what write_integer and write_line_end write, also
-// where the buffer's end falls inside it, and an interactive file hands it over at once.
+// A line of one integer in one call, and the statement that writes it in place in the buffer,
+// write what write_integer and write_line_end write, also where the buffer's end falls inside
+// it, and an interactive file hands it over at once. Values of every size, and every other one
+// from a few hundred 16-bit values, each written many times, so that recent lines are taken
+// and replaced, entries shared by several values among them.
 TEST_F(OutputTest, LineOfOneIntegerInOneCallIsTheIntegerThenTheLineEnd) {
-  memory_file::Output disk(false);
+  memory_file::Output disk(false), in_place(false), interactive(true);
   std::string expected;
   std::uint32_t seed = 7;
   for (int i = 0; i < 30000; ++i) {
     seed = seed * 1664525 + 1013904223;
-    const auto value = static_cast<std::int32_t>(seed) >> (seed % 31);
+    const auto value = i % 2 == 0 ? static_cast<std::int32_t>(seed) >> (seed % 31)
+                                  : static_cast<std::int32_t>((seed >> 16) % 300) * 219 - 32768;
     write_integer_line(*disk.file, value);
+    items::write_integer_line_in_place(*in_place.file, value);
     expected += std::to_string(value) + "\r\n";
   }
   EXPECT_GT(expected.size(), 3 * text_buffer_capacity);
   EXPECT_EQ(disk.text(), expected);
+  EXPECT_EQ(in_place.text(), expected);
+
+  items::write_integer_line_in_place(*interactive.file, -32768);
+  EXPECT_EQ(interactive.sink.bytes, "-32768\r\n");
 
   write_integer_line(*out.file, -2147483647 - 1);
   EXPECT_EQ(out.sink.bytes, "-2147483648\r\n");

@@ -11,6 +11,7 @@
 
 #include "console_support/bounded_string.hpp"
 #include "console_support/input.hpp"
+#include "console_support/integer_text.hpp"
 #include "console_support/output.hpp"
 #include "console_support/runtime.hpp"
 #include "console_support/text_file.hpp"
@@ -73,6 +74,55 @@ template <std::size_t N>
   target = read_string(file, N);
 }
 
+// A line of one integer, read or written in place in the buffer in the usual case, so that a
+// file of numbers costs no call per line; read_integer_line and write_integer_line otherwise.
+[[gnu::always_inline]] inline std::int32_t read_integer_line_in_place(TextFile& file) {
+  std::int32_t value;
+  char ending;
+  std::size_t after;
+  if (io_result == 0 && file.mode == FileMode::input && file.position < file.end &&
+      integer_text::read_short(file, value, ending, after)) {
+    // The line end right after the number, with the LF after a CR when that has been received
+    // too.
+    if (ending == '\n') {
+      file.position = after + 1;
+      return value;
+    }
+    if (ending == '\r' && after + 1 < file.end) {
+      file.position = after + (file.buffer[after + 1] == '\n' ? 2 : 1);
+      return value;
+    }
+  }
+  return read_integer_line(file);
+}
+
+// Not on an interactive file, whose statement ends in a hand-over. A value written lately is
+// copied from its recent line.
+[[gnu::always_inline]] inline void write_integer_line_in_place(TextFile& file, std::int32_t value) {
+  if (io_result == 0 && file.mode == FileMode::output && !file.interactive &&
+      file.buffer.size() - file.end >= 8) {
+    char* const at = file.buffer.data() + file.end;
+    integer_text::RecentLine& recent = integer_text::recent_line(value);
+    if (recent.value == value) {
+      __builtin_memcpy(at, &recent.text, 8);
+      file.end += recent.length;
+      return;
+    }
+    const bool negative = value < 0;
+    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+    if (magnitude < 100'000) {
+      std::size_t length;
+      const std::uint64_t text =
+          integer_text::short_text(magnitude, negative, integer_text::line_end, 2, length);
+      recent = {value, static_cast<std::uint32_t>(length), text};
+      __builtin_memcpy(at, &text, 8);
+      file.end += length;
+      return;
+    }
+  }
+  write_integer_line(file, value);
+}
+
 }  // namespace items
 
 // Write a line made of the items (no items: an empty line).
@@ -88,7 +138,7 @@ template <class... Items>
 template <std::integral Integer>
 requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
     [[gnu::always_inline]] inline void write_line(TextFile& file, const Integer& value) {
-  write_integer_line(file, static_cast<std::int32_t>(value));
+  items::write_integer_line_in_place(file, static_cast<std::int32_t>(value));
   io_check();
 }
 
@@ -109,11 +159,11 @@ template <class... Targets>
 }
 
 [[gnu::always_inline]] inline void read_line(TextFile& file, std::int16_t& target) {
-  target = static_cast<std::int16_t>(read_integer_line(file));
+  target = static_cast<std::int16_t>(items::read_integer_line_in_place(file));
   io_check();
 }
 [[gnu::always_inline]] inline void read_line(TextFile& file, std::int32_t& target) {
-  target = read_integer_line(file);
+  target = items::read_integer_line_in_place(file);
   io_check();
 }
 

@@ -25,6 +25,9 @@ struct Transfer {
 };
 
 inline constexpr std::size_t text_buffer_capacity = 64 * 1024;
+// An input file's refill leaves this many bytes free at the end of the buffer, so that reading
+// in place may load a few words past the last received byte without a test of the bounds.
+inline constexpr std::size_t free_after_refill = 32;
 
 // The buffer comes last: what a run touches of a file it binds but hardly uses (the report
 // channel, standard error) is one page of it.
