@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console_support/integer_text.hpp"
+#include "digit_pairs.hpp"
 #include "real_text.hpp"
 
 namespace console_support {
@@ -66,12 +67,6 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
 // 10^0 to 10^9.
 constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
-
-// "00" to "99".
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Eight decimal digits of a value below 10^8 as the bytes of a word, the first digit in its
 // lowest byte: split into halves, quarters and single digits in lanes of one word, with no

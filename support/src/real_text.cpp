@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "digit_pairs.hpp"
+
 namespace console_support {
 
 namespace {
@@ -20,16 +22,6 @@ constexpr auto powers_of_ten = [] {
   powers[0] = 1;
   for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
   return powers;
-}();
-
-// "00" to "99".
-constexpr auto digit_pairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
 }();
 
 // The number of decimal digits of a value, 1 for 0.
