@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "console_support/integer_text.hpp"
-#include "digit_pairs.hpp"
+#include "decimal_digits.hpp"
 #include "real_text.hpp"
 
 namespace console_support {
@@ -64,10 +64,6 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
   put(file, text, length);
 }
 
-// 10^0 to 10^9.
-constexpr std::uint32_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
-
 // Eight decimal digits of a value below 10^8 as the bytes of a word, the first digit in its
 // lowest byte: split into halves, quarters and single digits in lanes of one word, with no
 // division and no loop.
@@ -104,20 +100,12 @@ static_assert(std::endian::native == std::endian::little);
   std::memcpy(out, &word, 8);
 }
 
-// Digits from the bit length (1233 / 4096 is just above log10 2), corrected by one compare;
-// the low bit set gives 0 its one digit and changes no other number's count.
-[[gnu::always_inline]] inline std::size_t digit_count(std::uint32_t magnitude) {
-  const std::uint32_t odd = magnitude | 1;
-  const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233 >> 12);
-  return estimate + (odd >= powers_of_ten[estimate] ? 1 : 0);
-}
-
 // An integer through a text of its own and the field rule.
 [[gnu::noinline]] void write_integer_field(TextFile& file, std::int32_t value, std::int32_t width) {
   char text[24];
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  const std::size_t digits = digit_count(magnitude);
+  const auto digits = static_cast<std::size_t>(digit_count(magnitude));
   text[0] = '-';
   put_integer_digits(magnitude, digits, text + (negative ? 1 : 0));
   put_field(file, text, (negative ? 1 : 0) + digits, width);
@@ -151,7 +139,7 @@ void write_char(TextFile& file, char character, std::int32_t width) {
         integer_text::short_text(magnitude, negative, tail, tail_length, length);
     std::memcpy(p, &text, 8);
   } else {
-    const std::size_t digits = digit_count(magnitude);
+    const auto digits = static_cast<std::size_t>(digit_count(magnitude));
     *p = '-';
     put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
     length = (negative ? 1 : 0) + digits;

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "digit_pairs.hpp"
+#include "decimal_digits.hpp"
 
 namespace console_support {
 
@@ -15,23 +15,6 @@ __extension__ typedef unsigned __int128 uint128;
 
 constexpr int max_digits = 16;
 constexpr double sixteen_digits = 1e16;
-
-// 10^0 to 10^19.
-constexpr auto powers_of_ten = [] {
-  std::array<std::uint64_t, 20> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
-// The number of decimal digits of a value, 1 for 0.
-int digit_count(std::uint64_t value) {
-  // 1233 / 4096 is just above log10 2; one compare corrects the estimate. The low bit set
-  // gives 0 its one digit and changes no other value's count.
-  const std::uint64_t odd = value | 1;
-  const int estimate = std::bit_width(odd) * 1233 >> 12;
-  return estimate + (odd >= powers_of_ten[static_cast<std::size_t>(estimate)] ? 1 : 0);
-}
 
 // The `count` digits of a value (leading zeros included) ending just before `end`.
 void put_digits(std::uint64_t value, int count, char* end) {

@@ -15,6 +15,7 @@
 
 #include "console_support/integer_text.hpp"
 #include "console_support/text_file.hpp"
+#include "decimal_digits.hpp"
 #include "number_conversion.hpp"
 
 namespace console_support::usual_token {
@@ -50,23 +51,6 @@ using integer_text::word_value;
   const auto code = static_cast<unsigned char>(byte);
   return code <= ' ' && ((blanks >> code) & 1) != 0;
 }
-
-inline constexpr std::uint64_t powers_of_ten[] = {1,
-                                                  10,
-                                                  100,
-                                                  1000,
-                                                  10000,
-                                                  100000,
-                                                  1000000,
-                                                  10000000,
-                                                  100000000,
-                                                  1000000000,
-                                                  10000000000,
-                                                  100000000000,
-                                                  1000000000000,
-                                                  10000000000000,
-                                                  100000000000000,
-                                                  1000000000000000};
 
 // The value of `count` (0 to 15) digits at `at`.
 [[gnu::always_inline]] inline std::uint64_t digits_value(const char* at, unsigned count) {
