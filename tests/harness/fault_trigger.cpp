@@ -50,7 +50,9 @@ void main_program() {
   } else if (fault == "stack") {
     recurse();
   } else if (fault == "illegal") {
-    __builtin_trap();
+    // ud2 on x86-64; read as one word on aarch64, UDF (permanently undefined). Not
+    // __builtin_trap, which is a breakpoint on aarch64.
+    asm volatile(".byte 0x0f, 0x0b, 0x00, 0x00");
   } else if (fault == "memory") {
     allocate_record(SIZE_MAX / 2);
   } else if (fault == "in_procedure") {

@@ -13,6 +13,7 @@
 #include "process.hpp"
 #include "terminal_session.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 #ifndef SHIMS_UNAVAILABLE
 
@@ -103,7 +104,7 @@ class LongLineInput : public ::testing::TestWithParam<LongLine> {};
 TEST_P(LongLineInput, StaysSmallAndQuick) {
   const auto& param = GetParam();
   constexpr std::size_t gibibyte = std::size_t{1} << 30;
-  harness::Command command{{param.program}};
+  harness::Command command{transcript::command_line(param.program)};
   command.output = harness::Stream::file("/dev/null");
   command.name = harness::test_name(param.name);
   harness::Child child(command);

@@ -128,6 +128,7 @@ template <std::size_t N>
 // Write a line made of the items (no items: an empty line).
 template <class... Items>
 [[gnu::always_inline]] inline void write_line(TextFile& file, const Items&... items) {
+  arithmetic_check();
   (items::write_item(file, items), ...);
   write_line_end(file);
   io_check();
@@ -138,6 +139,7 @@ template <class... Items>
 template <std::integral Integer>
 requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
     [[gnu::always_inline]] inline void write_line(TextFile& file, const Integer& value) {
+  arithmetic_check();
   items::write_integer_line_in_place(file, static_cast<std::int32_t>(value));
   io_check();
 }
@@ -145,6 +147,7 @@ requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
 // Write the items without a line end.
 template <class... Items>
 [[gnu::always_inline]] inline void write(TextFile& file, const Items&... items) {
+  arithmetic_check();
   (items::write_item(file, items), ...);
   end_write(file);
   io_check();
@@ -153,16 +156,19 @@ template <class... Items>
 // Read into the targets and discard the rest of the line (no targets: wait for Enter).
 template <class... Targets>
 [[gnu::always_inline]] inline void read_line(TextFile& file, Targets&... targets) {
+  arithmetic_check();
   (items::read_item(file, targets), ...);
   read_line_end(file);
   io_check();
 }
 
 [[gnu::always_inline]] inline void read_line(TextFile& file, std::int16_t& target) {
+  arithmetic_check();
   target = static_cast<std::int16_t>(items::read_integer_line_in_place(file));
   io_check();
 }
 [[gnu::always_inline]] inline void read_line(TextFile& file, std::int32_t& target) {
+  arithmetic_check();
   target = items::read_integer_line_in_place(file);
   io_check();
 }
@@ -170,6 +176,7 @@ template <class... Targets>
 // Read into the targets and leave the rest of the line for the next statement.
 template <class... Targets>
 [[gnu::always_inline]] inline void read(TextFile& file, Targets&... targets) {
+  arithmetic_check();
   (items::read_item(file, targets), ...);
   end_read(file);
   io_check();

@@ -18,6 +18,7 @@
 #include "menu_screen.hpp"
 #include "terminal.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 namespace {
 
@@ -42,7 +43,8 @@ bool same_modes(const termios& a, const termios& b) {
 // The program alone on an xterm of the given size, in the given locale.
 harness::Command console_menu(int columns = 80, int rows = 25, const char* locale = "C.UTF-8",
                               std::string typed_ahead = {}) {
-  harness::Command command = harness::on_terminal({CONSOLE_MENU}, {columns, rows});
+  harness::Command command =
+      harness::on_terminal(transcript::command_line(CONSOLE_MENU), {columns, rows});
   command.clean_environment = true;
   command.environment = {{"TERM", "xterm"}, {"LC_ALL", locale}};
   command.typed_ahead = std::move(typed_ahead);
@@ -663,7 +665,7 @@ class NoTerminal : public testing::TestWithParam<Redirection> {};
 // with 1 before painting anything.
 TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
   const std::string errors = GetParam().errors;
-  harness::Command command{{CONSOLE_MENU}};
+  harness::Command command{transcript::command_line(CONSOLE_MENU)};
   command.input = GetParam().input_is_terminal ? harness::Stream::terminal()
                                                : harness::Stream::file("/dev/null");
   command.output =

@@ -1,4 +1,5 @@
 #include "fpu.hpp"
+#include "processor.hpp"
 
 #include <limits>
 
@@ -41,3 +42,12 @@ long double OverflowMasked::result(long double value) const noexcept {
 }
 
 }  // namespace console_support::fpu
+
+namespace console_support::processor {
+
+// The unmasked exceptions trap at the instruction; their flags never stay set.
+std::uint16_t take_arithmetic_error() {
+  return 0;
+}
+
+}  // namespace console_support::processor
