@@ -99,14 +99,17 @@ long bytes_read(pid_t pid) {
   return -1;
 }
 
-// Whether the program waits in poll for ever (its third argument, an int, is -1): no sequence is
-// left waiting for more bytes.
+// Whether the program waits in poll for ever (its third argument, an int, is -1; or ppoll, as an
+// emulator makes the call, with no time-out at all): no sequence is left waiting for more bytes.
 bool waits_for_ever(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string fds, count, timeout;
   in >> number >> fds >> count >> timeout;
-  return number == SYS_poll && (std::stoull(timeout, nullptr, 16) & 0xFFFFFFFFu) == 0xFFFFFFFFu;
+  if (timeout.empty()) return false;
+  const auto value = std::stoull(timeout, nullptr, 16);
+  return (number == SYS_poll && (value & 0xFFFFFFFFu) == 0xFFFFFFFFu) ||
+         (number == SYS_ppoll && value == 0);
 }
 
 char process_state(pid_t pid) {
