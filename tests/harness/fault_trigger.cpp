@@ -43,6 +43,13 @@ void main_program() {
     real_zero = 1 / real_zero;
   } else if (fault == "overflow") {
     huge_real = huge_real * 10;
+  } else if (fault == "overflow_then_halt") {
+    huge_real = huge_real * 10;
+    halt(0);
+  } else if (fault == "overflow_then_end") {
+    // No statement follows: the main routine's end is the last place to find it.
+    huge_real = huge_real * 10;
+    return;
   } else if (fault == "invalid") {
     real_zero = real_zero / real_zero;
   } else if (fault == "access") {
