@@ -171,6 +171,17 @@ bool is_window(HWND window) {
   return live_windows.count(window) != 0;
 }
 
+void destroyed_from_outside(WId native) {
+  for (HWND window : live_windows) {
+    if (window->frame->internalWinId() != native) continue;
+    // Its native window is gone already: the frame goes without being hidden first.
+    send_message(window, WM_DESTROY, 0, 0);
+    live_windows.erase(window);
+    window->frame->deleteLater();
+    return;
+  }
+}
+
 void refuse_window_creation(bool refuse) {
   creation_refused = refuse;
 }
