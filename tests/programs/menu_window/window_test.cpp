@@ -4,11 +4,15 @@
 // a fresh child; the checks run from timers inside its message loop, and a failed check ends
 // the child with a non-zero code.
 
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,7 +27,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,31 +292,93 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { click_the_only_button("WinCreate failed"); }}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
-// A run-time error's report, as the library shows it: its lines of digits in a fixed pitch.
-TEST(RunTimeError, ReportBoxUsesAFixedPitch) {
-  EXPECT_EXIT(
-      run_program([] {},
-                  [] {
-                    QTimer::singleShot(0, [] {
-                      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                      if (box == nullptr) {
-                        ADD_FAILURE() << "no message box";
-                        std::_Exit(1);
-                      }
-                      EXPECT_EQ(box->windowTitle().toStdString(), "Error");
-                      EXPECT_EQ(box->text().toStdString().rfind("Runtime error 216 at 0x", 0), 0u)
-                          << box->text().toStdString();
-                      EXPECT_EQ(box->textFormat(), Qt::PlainText);
-                      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-                      const QFont font = label != nullptr ? label->font() : box->font();
-                      EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
-                      if (checks_failed()) std::_Exit(1);
-                      box->button(QMessageBox::Ok)->click();
-                    });
-                    console_support::run_error(216, 0x1234);
-                  }),
-      ::testing::ExitedWithCode(216), "");
+// A fontconfig setting of the test's own in which "monospace" is the sans-serif family, as it
+// is on a machine whose monospace family Qt does not take for fixed pitch: the rest of the
+// fonts are those of the setting in use.
+std::string own_fonts_setting;
+
+void monospace_is_proportional() {
+  const char* const own = std::getenv("FONTCONFIG_FILE");
+  const std::string base = own != nullptr && *own != 0 ? own : "/etc/fonts/fonts.conf";
+  own_fonts_setting = (std::filesystem::temp_directory_path() /
+                       ("menu_window_fonts_" + std::to_string(getpid()) + ".conf"))
+                          .string();
+  std::ofstream(own_fonts_setting)
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+         "<fontconfig>\n<match target=\"pattern\">\n"
+         "<test name=\"family\"><string>monospace</string></test>\n"
+         "<edit name=\"family\" mode=\"assign\" binding=\"strong\">"
+         "<string>sans-serif</string></edit>\n</match>\n<include>"
+      << base << "</include>\n</fontconfig>\n";
+  setenv("FONTCONFIG_FILE", own_fonts_setting.c_str(), 1);
 }
+
+struct FontCase {
+  std::string name;
+  std::function<void()> fonts;
+  // Whether the desktop's own fixed font is fixed pitch there, or no matter.
+  std::optional<bool> system_fixed_font_fixed;
+};
+
+void PrintTo(const FontCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+// The report's box as it is shown: its label's font is fixed pitch, and every character of the
+// report as wide as the others there.
+void check_report_box(const FontCase& test_case) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  auto* label = box != nullptr ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+  if (label == nullptr) {
+    ADD_FAILURE() << "no message box with a label";
+    std::_Exit(1);
+  }
+  // Read by now, at the box's first font.
+  if (!own_fonts_setting.empty()) std::remove(own_fonts_setting.c_str());
+  if (test_case.system_fixed_font_fixed) {
+    const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_EQ(system.fixedPitch(), *test_case.system_fixed_font_fixed)
+        << "the setting did not take: " << system.family().toStdString();
+  }
+  EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+  const QString text = box->text();
+  EXPECT_EQ(text.toStdString().rfind("Runtime error 216 at 0x", 0), 0u) << text.toStdString();
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), text);
+  const QFontInfo shown(label->font());
+  EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+  const QFontMetricsF metrics(label->font());
+  QString other_widths;
+  for (const QChar c : text) {
+    if (c != u'\r' && c != u'\n' &&
+        metrics.horizontalAdvance(c) != metrics.horizontalAdvance(text[0]))
+      other_widths += c;
+  }
+  EXPECT_EQ(other_widths.toStdString(), "")
+      << "wider or narrower than '" << QString(text[0]).toStdString() << "' in "
+      << shown.family().toStdString();
+  if (checks_failed()) std::_Exit(1);
+  box->button(QMessageBox::Ok)->click();
+}
+
+class RunTimeError : public ::testing::TestWithParam<FontCase> {};
+
+// A run-time error's report, as the library shows it: its lines of digits in a fixed pitch.
+TEST_P(RunTimeError, ReportBoxUsesAFixedPitch) {
+  const FontCase& test_case = GetParam();
+  EXPECT_EXIT(run_program(test_case.fonts,
+                          [&test_case] {
+                            QTimer::singleShot(0, [&test_case] { check_report_box(test_case); });
+                            console_support::run_error(216, 0x1234);
+                          }),
+              ::testing::ExitedWithCode(216), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, RunTimeError,
+    ::testing::Values(FontCase{"InstalledFonts", [] {}, std::nullopt},
+                      FontCase{"MonospaceIsProportional", monospace_is_proportional, false}),
+    [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 struct ShowStateCase {
   std::string name;

@@ -24,9 +24,7 @@ class OutsideDestruction : public QAbstractNativeEventFilter {
     const WId native = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
     // After the toolkit has done with the event, from its loop as any other message.
     QMetaObject::invokeMethod(
-        qApp,
-        [native] { destroyed_from_outside(native); },
-        Qt::QueuedConnection);
+        qApp, [native] { destroyed_from_outside(native); }, Qt::QueuedConnection);
     return false;
   }
 };
