@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,27 +159,188 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<harness::VirtualDisplay> display_;
 };
 
-TEST_F(Desktop, WindowMenusFromTheKeyboardAndAltF4Ends) {
-  DisplayProgram program(*display_, {MENU_WINDOW});
+// A window's pixels, as window_pixels gives them.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+
+  bool operator==(const Picture&) const = default;
+  int brightness(int x, int y) const {
+    const auto at = static_cast<std::size_t>((y * width + x) * 3);
+    return (static_cast<unsigned char>(rgb[at]) + static_cast<unsigned char>(rgb[at + 1]) +
+            static_cast<unsigned char>(rgb[at + 2])) /
+           3;
+  }
+};
+
+std::optional<Picture> parse_ppm(const std::string& ppm) {
+  std::istringstream in(ppm);
+  std::string magic;
+  Picture picture;
+  int maximum = 0;
+  if (!(in >> magic >> picture.width >> picture.height >> maximum) || magic != "P6") {
+    return std::nullopt;
+  }
+  in.get();
+  picture.rgb = ppm.substr(static_cast<std::size_t>(in.tellg()));
+  if (picture.rgb.size() != static_cast<std::size_t>(picture.width * picture.height * 3)) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+// Where two pictures of one size differ: left, top, right, bottom (inclusive); none when alike.
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+  bool empty() const { return right < left; }
+};
+
+Box difference(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return Box{0, 0, std::max(a.width, b.width) - 1, std::max(a.height, b.height) - 1};
+  }
+  Box box{a.width, a.height, -1, -1};
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const auto at = static_cast<std::size_t>((y * a.width + x) * 3);
+      if (a.rgb.compare(at, 3, b.rgb, at, 3) == 0) continue;
+      box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                std::max(box.bottom, y)};
+    }
+  }
+  return box;
+}
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  if (box.empty()) return out << "no pixel changed";
+  return out << "pixels changed in x " << box.left << ".." << box.right << ", y " << box.top << ".."
+             << box.bottom;
+}
+
+::testing::AssertionResult alike(const Picture& expected, const Picture& actual) {
+  const Box box = difference(expected, actual);
+  if (box.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << box;
+}
+
+struct StyleCase {
+  std::string name;
+  Environment environment;
+};
+
+void PrintTo(const StyleCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class DesktopStyle : public Desktop, public ::testing::WithParamInterface<StyleCase> {
+ protected:
+  std::optional<Picture> picture(const std::string& window) const {
+    const std::optional<std::string> ppm = display_->client({WINDOW_PIXELS, window});
+    return ppm ? parse_ppm(*ppm) : std::nullopt;
+  }
+
+  // The window's picture once `wanted` holds for it; the last one seen when it never does.
+  Picture picture_once(const std::string& window,
+                       const std::function<bool(const Picture&)>& wanted) const {
+    Picture last;
+    poll_for(
+        [&] {
+          const std::optional<Picture> now = picture(window);
+          if (now) last = *now;
+          return now && wanted(*now);
+        },
+        15s, 50ms);
+    return last;
+  }
+
+  Picture picture_other_than(const std::string& window, const Picture& before) const {
+    return picture_once(window, [&](const Picture& now) { return now != before; });
+  }
+};
+
+// The title that the keyboard is on is highlighted: after F10 or a lone Alt the first, after
+// Right the next, after Esc from a pull-down that pull-down's; Esc from the bar leaves none.
+// Alt+V moves on from one pull-down to the next. All of it whatever style the desktop asks for,
+// on a light bar over the white client area.
+TEST_P(DesktopStyle, KeyboardsTitleHighlightedAndAltVMovesOn) {
+  DisplayProgram program(*display_, {MENU_WINDOW}, GetParam().environment);
   ASSERT_TRUE(program.started()) << program.errors();
   const std::optional<std::string> main_window = focused_main_window(program);
   ASSERT_TRUE(main_window.has_value());
+  const std::optional<Picture> idle = picture(*main_window);
+  ASSERT_TRUE(idle.has_value()) << "window_pixels failed";
+  EXPECT_GT(idle->brightness(idle->width - 3, 3), 160) << "a dark menu bar";
+  const auto same_as = [](const Picture& wanted) {
+    return [&wanted](const Picture& now) { return now == wanted; };
+  };
 
+  ASSERT_TRUE(xdotool({"key", "F10"}));
+  const Picture first = picture_other_than(*main_window, *idle);
+  const Box first_title = difference(*idle, first);
+  ASSERT_FALSE(first_title.empty()) << "F10: " << first_title;
+  EXPECT_LT(first_title.bottom, idle->height / 8) << "F10, not in the bar: " << first_title;
+
+  ASSERT_TRUE(xdotool({"key", "Right"}));
+  const Picture second = picture_other_than(*main_window, first);
+  const Box second_title = difference(*idle, second);
+  EXPECT_GT(second_title.left, first_title.right) << "Right: " << second_title;
+  EXPECT_LT(second_title.bottom, idle->height / 8) << "Right, not in the bar: " << second_title;
+
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))))
+      << "Esc left a title highlighted";
+
+  ASSERT_TRUE(xdotool({"key", "Alt_L"}));
+  EXPECT_TRUE(alike(first, picture_once(*main_window, same_as(first))))
+      << "a lone Alt: not as after F10";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))));
+
+  // All three titles share V: a second Alt+V moves on to the next pull-down, which is further
+  // right and taller (two items against one).
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto first = open_pull_down(*main_window);
-  ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
-
-  // All three entries share V: a second Alt+V moves on to the next, which is further right
-  // and taller (two items against one).
+  const auto first_pull_down = open_pull_down(*main_window);
+  ASSERT_TRUE(first_pull_down.has_value()) << "Alt+V opened no pull-down";
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto second = open_pull_down(*main_window, first->window);
-  ASSERT_TRUE(second.has_value()) << "the second Alt+V did not move on";
-  EXPECT_GT(second->x, first->x);
-  EXPECT_GT(second->height, first->height);
-
-  ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
+  const auto second_pull_down = open_pull_down(*main_window, first_pull_down->window);
+  ASSERT_TRUE(second_pull_down.has_value()) << "the second Alt+V did not move on";
+  EXPECT_GT(second_pull_down->x, first_pull_down->x);
+  EXPECT_GT(second_pull_down->height, first_pull_down->height);
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left the pull-down open";
+  EXPECT_TRUE(alike(second, picture_once(*main_window, same_as(second))))
+      << "Esc from the pull-down: not its title highlighted";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))));
 
   ends_with_alt_f4(program);
+}
+
+// The default style; Qt's two own; and a user's dark one where adwaita-qt6 is installed (CI's
+// second run of the window tests has it; elsewhere Qt falls back on its default).
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DesktopStyle,
+    ::testing::Values(StyleCase{"Default", {{"QT_STYLE_OVERRIDE", std::nullopt}}},
+                      StyleCase{"Fusion", {{"QT_STYLE_OVERRIDE", "fusion"}}},
+                      StyleCase{"Windows", {{"QT_STYLE_OVERRIDE", "windows"}}},
+                      StyleCase{"AdwaitaDark", {{"QT_STYLE_OVERRIDE", "adwaita-dark"}}}),
+    [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
+
+// Another client destroys the window, as a window manager or xdotool may: the program ends as
+// when its window is closed.
+TEST_F(Desktop, WindowDestroyedFromOutsideEndsTheProgram) {
+  DisplayProgram program(*display_, {MENU_WINDOW});
+  ASSERT_TRUE(program.started()) << program.errors();
+  const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
+  ASSERT_TRUE(main_window.has_value()) << "no window titled so; program said: " << program.errors();
+  ASSERT_TRUE(xdotool({"windowclose", *main_window}));
+  const harness::Outcome outcome = program.wait(15s);
+  ASSERT_FALSE(outcome.timed_out) << "still running without its window";
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
 }
 
 // F10, or Alt pressed and let go alone, enters the menu bar on its first title: Down or Enter

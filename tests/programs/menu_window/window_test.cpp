@@ -546,6 +546,7 @@ TEST_P(MenuBarKeys, EnterAndLeaveTheBar) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   QMenuBar* menu_bar = frame->menuBar();
   EXPECT_EQ(menu_bar->activeAction(), nullptr);
+  const QImage idle = menu_bar->grab().toImage();
 
   // Keys go where the keyboard's focus is: an open pull-down, the bar, or the window.
   const auto keyboard = [frame] {
@@ -565,22 +566,36 @@ TEST_P(MenuBarKeys, EnterAndLeaveTheBar) {
                      : shown == titles.at(1)->menu() ? 1
                                                      : 2;
   EXPECT_EQ(opened, GetParam().opened);
+  // What the bar shows: the title the keyboard is on looks other than it did, the rest as
+  // they did.
+  const QImage now = menu_bar->grab().toImage();
+  std::vector<int> changed;
+  for (int i = 0; i < titles.size(); ++i) {
+    const QRect title = menu_bar->actionGeometry(titles.at(i));
+    if (idle.copy(title) != now.copy(title)) changed.push_back(i);
+  }
+  EXPECT_EQ(changed, highlighted < 0 ? std::vector<int>{} : std::vector<int>{highlighted});
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuBarKeys,
-    ::testing::Values(BarKeysCase{"F10", {{Qt::Key_F10}}, 0, -1},
-                      BarKeysCase{"LoneAlt", {{Qt::Key_Alt}}, 0, -1},
-                      BarKeysCase{"F10ThenDownOpens", {{Qt::Key_F10}, {Qt::Key_Down}}, 0, 0},
-                      BarKeysCase{"AltThenEnterOpens", {{Qt::Key_Alt}, {Qt::Key_Return}}, 0, 0},
-                      BarKeysCase{"F10ThenRightMoves", {{Qt::Key_F10}, {Qt::Key_Right}}, 1, -1},
-                      BarKeysCase{"EscLeaves", {{Qt::Key_F10}, {Qt::Key_Escape}}, -1, -1},
-                      BarKeysCase{"SecondAltLeaves", {{Qt::Key_Alt}, {Qt::Key_Alt}}, -1, -1},
-                      BarKeysCase{"SecondF10Leaves", {{Qt::Key_F10}, {Qt::Key_F10}}, -1, -1},
-                      BarKeysCase{
-                          "AltHeldWithAKeyIsNotLone", {{Qt::Key_X, Qt::AltModifier}}, -1, -1},
-                      BarKeysCase{"ShiftF10IsNotF10", {{Qt::Key_F10, Qt::ShiftModifier}}, -1, -1}),
+    ::testing::Values(
+        BarKeysCase{"F10", {{Qt::Key_F10}}, 0, -1}, BarKeysCase{"LoneAlt", {{Qt::Key_Alt}}, 0, -1},
+        BarKeysCase{"F10ThenDownOpens", {{Qt::Key_F10}, {Qt::Key_Down}}, 0, 0},
+        BarKeysCase{"AltThenEnterOpens", {{Qt::Key_Alt}, {Qt::Key_Return}}, 0, 0},
+        BarKeysCase{"F10ThenRightMoves", {{Qt::Key_F10}, {Qt::Key_Right}}, 1, -1},
+        BarKeysCase{"EscLeaves", {{Qt::Key_F10}, {Qt::Key_Escape}}, -1, -1},
+        BarKeysCase{"EscFromThePullDownStaysOnItsTitle",
+                    {{Qt::Key_F10}, {Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Escape}},
+                    1,
+                    -1},
+        BarKeysCase{
+            "EscFromTheMnemonicsPullDown", {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Escape}}, 0, -1},
+        BarKeysCase{"SecondAltLeaves", {{Qt::Key_Alt}, {Qt::Key_Alt}}, -1, -1},
+        BarKeysCase{"SecondF10Leaves", {{Qt::Key_F10}, {Qt::Key_F10}}, -1, -1},
+        BarKeysCase{"AltHeldWithAKeyIsNotLone", {{Qt::Key_X, Qt::AltModifier}}, -1, -1},
+        BarKeysCase{"ShiftF10IsNotF10", {{Qt::Key_F10, Qt::ShiftModifier}}, -1, -1}),
     [](const ::testing::TestParamInfo<BarKeysCase>& info) { return info.param.name; });
 
 }  // namespace
