@@ -5,24 +5,27 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "display.hpp"
+#include "picture.hpp"
 #include "process.hpp"
 #include "test_name.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using harness::alike;
+using harness::Box;
+using harness::difference;
 using harness::DisplayProgram;
 using harness::Environment;
+using harness::Picture;
 using harness::poll_for;
 
 struct NoDisplayCase {
@@ -159,74 +162,6 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<harness::VirtualDisplay> display_;
 };
 
-// A window's pixels, as window_pixels gives them.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::string rgb;
-
-  bool operator==(const Picture&) const = default;
-  int brightness(int x, int y) const {
-    const auto at = static_cast<std::size_t>((y * width + x) * 3);
-    return (static_cast<unsigned char>(rgb[at]) + static_cast<unsigned char>(rgb[at + 1]) +
-            static_cast<unsigned char>(rgb[at + 2])) /
-           3;
-  }
-};
-
-std::optional<Picture> parse_ppm(const std::string& ppm) {
-  std::istringstream in(ppm);
-  std::string magic;
-  Picture picture;
-  int maximum = 0;
-  if (!(in >> magic >> picture.width >> picture.height >> maximum) || magic != "P6") {
-    return std::nullopt;
-  }
-  in.get();
-  picture.rgb = ppm.substr(static_cast<std::size_t>(in.tellg()));
-  if (picture.rgb.size() != static_cast<std::size_t>(picture.width * picture.height * 3)) {
-    return std::nullopt;
-  }
-  return picture;
-}
-
-// Where two pictures of one size differ: left, top, right, bottom (inclusive); none when alike.
-struct Box {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-  bool empty() const { return right < left; }
-};
-
-Box difference(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height) {
-    return Box{0, 0, std::max(a.width, b.width) - 1, std::max(a.height, b.height) - 1};
-  }
-  Box box{a.width, a.height, -1, -1};
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      const auto at = static_cast<std::size_t>((y * a.width + x) * 3);
-      if (a.rgb.compare(at, 3, b.rgb, at, 3) == 0) continue;
-      box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
-                std::max(box.bottom, y)};
-    }
-  }
-  return box;
-}
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-  if (box.empty()) return out << "no pixel changed";
-  return out << "pixels changed in x " << box.left << ".." << box.right << ", y " << box.top << ".."
-             << box.bottom;
-}
-
-::testing::AssertionResult alike(const Picture& expected, const Picture& actual) {
-  const Box box = difference(expected, actual);
-  if (box.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << box;
-}
-
 struct StyleCase {
   std::string name;
   Environment environment;
@@ -236,31 +171,7 @@ void PrintTo(const StyleCase& test_case, std::ostream* out) {
   *out << test_case.name;
 }
 
-class DesktopStyle : public Desktop, public ::testing::WithParamInterface<StyleCase> {
- protected:
-  std::optional<Picture> picture(const std::string& window) const {
-    const std::optional<std::string> ppm = display_->client({WINDOW_PIXELS, window});
-    return ppm ? parse_ppm(*ppm) : std::nullopt;
-  }
-
-  // The window's picture once `wanted` holds for it; the last one seen when it never does.
-  Picture picture_once(const std::string& window,
-                       const std::function<bool(const Picture&)>& wanted) const {
-    Picture last;
-    poll_for(
-        [&] {
-          const std::optional<Picture> now = picture(window);
-          if (now) last = *now;
-          return now && wanted(*now);
-        },
-        15s, 50ms);
-    return last;
-  }
-
-  Picture picture_other_than(const std::string& window, const Picture& before) const {
-    return picture_once(window, [&](const Picture& now) { return now != before; });
-  }
-};
+class DesktopStyle : public Desktop, public ::testing::WithParamInterface<StyleCase> {};
 
 // The title that the keyboard is on is highlighted: after F10 or a lone Alt the first, after
 // Right the next, after Esc from a pull-down that pull-down's; Esc from the bar leaves none.
@@ -271,34 +182,32 @@ TEST_P(DesktopStyle, KeyboardsTitleHighlightedAndAltVMovesOn) {
   ASSERT_TRUE(program.started()) << program.errors();
   const std::optional<std::string> main_window = focused_main_window(program);
   ASSERT_TRUE(main_window.has_value());
-  const std::optional<Picture> idle = picture(*main_window);
+  const harness::WindowPictures pictures(*display_, WINDOW_PIXELS);
+  const std::optional<Picture> idle = pictures.take(*main_window);
   ASSERT_TRUE(idle.has_value()) << "window_pixels failed";
   EXPECT_GT(idle->brightness(idle->width - 3, 3), 160) << "a dark menu bar";
-  const auto same_as = [](const Picture& wanted) {
-    return [&wanted](const Picture& now) { return now == wanted; };
-  };
 
   ASSERT_TRUE(xdotool({"key", "F10"}));
-  const Picture first = picture_other_than(*main_window, *idle);
+  const Picture first = pictures.other_than(*main_window, *idle, 15s);
   const Box first_title = difference(*idle, first);
   ASSERT_FALSE(first_title.empty()) << "F10: " << first_title;
   EXPECT_LT(first_title.bottom, idle->height / 8) << "F10, not in the bar: " << first_title;
 
   ASSERT_TRUE(xdotool({"key", "Right"}));
-  const Picture second = picture_other_than(*main_window, first);
+  const Picture second = pictures.other_than(*main_window, first, 15s);
   const Box second_title = difference(*idle, second);
   EXPECT_GT(second_title.left, first_title.right) << "Right: " << second_title;
   EXPECT_LT(second_title.bottom, idle->height / 8) << "Right, not in the bar: " << second_title;
 
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))))
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)))
       << "Esc left a title highlighted";
 
   ASSERT_TRUE(xdotool({"key", "Alt_L"}));
-  EXPECT_TRUE(alike(first, picture_once(*main_window, same_as(first))))
+  EXPECT_TRUE(alike(first, pictures.same_as(*main_window, first, 15s)))
       << "a lone Alt: not as after F10";
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))));
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)));
 
   // All three titles share V: a second Alt+V moves on to the next pull-down, which is further
   // right and taller (two items against one).
@@ -312,10 +221,10 @@ TEST_P(DesktopStyle, KeyboardsTitleHighlightedAndAltVMovesOn) {
   EXPECT_GT(second_pull_down->height, first_pull_down->height);
   ASSERT_TRUE(xdotool({"key", "Escape"}));
   ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left the pull-down open";
-  EXPECT_TRUE(alike(second, picture_once(*main_window, same_as(second))))
+  EXPECT_TRUE(alike(second, pictures.same_as(*main_window, second, 15s)))
       << "Esc from the pull-down: not its title highlighted";
   ASSERT_TRUE(xdotool({"key", "Escape"}));
-  EXPECT_TRUE(alike(*idle, picture_once(*main_window, same_as(*idle))));
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)));
 
   ends_with_alt_f4(program);
 }
