@@ -239,18 +239,38 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"AdwaitaDark", {{"QT_STYLE_OVERRIDE", "adwaita-dark"}}}),
     [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
 
-// Another client destroys the window, as a window manager or xdotool may: the program ends as
-// when its window is closed.
-TEST_F(Desktop, WindowDestroyedFromOutsideEndsTheProgram) {
+struct OutsideCase {
+  std::string name;
+  std::string xdotool_command;
+  int exit_code;
+};
+
+void PrintTo(const OutsideCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class FromOutside : public Desktop, public ::testing::WithParamInterface<OutsideCase> {};
+
+// Another client takes the window away, as a window manager or xdotool may: destroyed, the
+// program ends as when its window is closed; its connection killed, as without a display.
+TEST_P(FromOutside, WindowTakenAwayEndsTheProgram) {
   DisplayProgram program(*display_, {MENU_WINDOW});
   ASSERT_TRUE(program.started()) << program.errors();
   const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
   ASSERT_TRUE(main_window.has_value()) << "no window titled so; program said: " << program.errors();
-  ASSERT_TRUE(xdotool({"windowclose", *main_window}));
+  ASSERT_TRUE(xdotool({GetParam().xdotool_command, *main_window}));
   const harness::Outcome outcome = program.wait(15s);
   ASSERT_FALSE(outcome.timed_out) << "still running without its window";
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << "\n" << outcome.errors;
+  EXPECT_EQ(outcome.exit_code, GetParam().exit_code) << outcome.description() << "\n"
+                                                     << outcome.errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FromOutside,
+                         ::testing::Values(OutsideCase{"Destroyed", "windowclose", 0},
+                                           OutsideCase{"ConnectionKilled", "windowkill", 1}),
+                         [](const ::testing::TestParamInfo<OutsideCase>& info) {
+                           return info.param.name;
+                         });
 
 // F10, or Alt pressed and let go alone, enters the menu bar on its first title: Down or Enter
 // then opens the first pull-down, Right moves on to the next title. Esc leaves the pull-down
