@@ -37,6 +37,7 @@
 #include "console_support/runtime.hpp"
 #include "floating_point.hpp"
 #include "fpu.hpp"
+#include "layer.hpp"
 #include "program_exit.hpp"
 #include "window_layer.hpp"
 #include "windowed.hpp"
@@ -510,6 +511,21 @@ TEST_F(Layer, CloseDestroysTheWindowAndEndsTheLoop) {
   }
   EXPECT_EQ(without_paint, (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
   EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+}
+
+// A window that another program destroyed is gone already: its procedure hears of its
+// destruction, not of a request to close.
+TEST_F(Layer, DestroyedFromOutsideTellsTheDestructionAlone) {
+  ShowWindow(window, SW_SHOW);
+  QMainWindow* frame = frame_titled(class_name);
+  ASSERT_NE(frame, nullptr);
+  received.clear();
+  window_layer::destroyed_from_outside(frame->internalWinId());
+  MSG message{};
+  EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.wParam, 7u);
+  EXPECT_EQ(received, std::vector<UINT>{WM_DESTROY});
+  EXPECT_FALSE(window_layer::is_window(window));
 }
 
 struct Press {
