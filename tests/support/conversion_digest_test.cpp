@@ -5,15 +5,15 @@
 // distribution and no printf, whose results differ between libraries); it touches no file and
 // starts no process, so that it runs under an emulator as it does natively.
 //
-// The constant is what the x87 long double reader gives (its overflow taken as 205, which the
-// statement's store of the value raises), so that any other reader must give what it gives.
+// The constant was computed with the x87 long double reader that the integer arithmetic
+// replaced (its overflow taken as 205, which the statement's store of the value raised then), so
+// that the reader gives on every processor what that one gave on x86-64.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfenv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -361,12 +361,8 @@ std::string read_token(Numbers& numbers) {
 
 // What one read gives: the value's bits, or the I/O result that it leaves.
 void add_read(Digest& digest, TextFile& file) {
-  // The statement's store of the value into a double raised the overflow.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  volatile double stored = static_cast<double>(read_real(file));
-  const double value = stored;
-  std::uint16_t code = io_result;
-  if (code == 0 && std::fetestexcept(FE_OVERFLOW) != 0) code = 205;
+  const double value = read_real(file);
+  const std::uint16_t code = io_result;
   io_result = 0;
   digest.add(code);
   digest.add(code == 0 ? bits_of(value) : 0);
