@@ -1,7 +1,8 @@
 #include "fpu.hpp"
-#include "processor.hpp"
 
 #include <cstdint>
+
+#include "processor.hpp"
 
 namespace console_support::fpu {
 
