@@ -127,7 +127,7 @@ template <std::size_t N>
 
 // Write a line made of the items (no items: an empty line).
 template <class... Items>
-[[gnu::always_inline]] inline void write_line(TextFile& file, const Items&... items) {
+CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Items&... items) {
   (items::write_item(file, items), ...);
   write_line_end(file);
   io_check();
@@ -136,15 +136,15 @@ template <class... Items>
 // A line of one integer, and a line read into one integer: one call each, the statement's
 // usual form in a file of numbers.
 template <std::integral Integer>
-requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
-    [[gnu::always_inline]] inline void write_line(TextFile& file, const Integer& value) {
+requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>) CONSOLE_SUPPORT_STATEMENT
+    inline void write_line(TextFile& file, const Integer& value) {
   items::write_integer_line_in_place(file, static_cast<std::int32_t>(value));
   io_check();
 }
 
 // Write the items without a line end.
 template <class... Items>
-[[gnu::always_inline]] inline void write(TextFile& file, const Items&... items) {
+CONSOLE_SUPPORT_STATEMENT inline void write(TextFile& file, const Items&... items) {
   (items::write_item(file, items), ...);
   end_write(file);
   io_check();
@@ -152,24 +152,24 @@ template <class... Items>
 
 // Read into the targets and discard the rest of the line (no targets: wait for Enter).
 template <class... Targets>
-[[gnu::always_inline]] inline void read_line(TextFile& file, Targets&... targets) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, Targets&... targets) {
   (items::read_item(file, targets), ...);
   read_line_end(file);
   io_check();
 }
 
-[[gnu::always_inline]] inline void read_line(TextFile& file, std::int16_t& target) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int16_t& target) {
   target = static_cast<std::int16_t>(items::read_integer_line_in_place(file));
   io_check();
 }
-[[gnu::always_inline]] inline void read_line(TextFile& file, std::int32_t& target) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int32_t& target) {
   target = items::read_integer_line_in_place(file);
   io_check();
 }
 
 // Read into the targets and leave the rest of the line for the next statement.
 template <class... Targets>
-[[gnu::always_inline]] inline void read(TextFile& file, Targets&... targets) {
+CONSOLE_SUPPORT_STATEMENT inline void read(TextFile& file, Targets&... targets) {
   (items::read_item(file, targets), ...);
   end_read(file);
   io_check();
