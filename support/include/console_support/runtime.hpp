@@ -6,10 +6,11 @@
 
 namespace console_support {
 
-// A statement's code and its failure call stay its own: never merged with another's, never
-// copied. GCC is kept from both by the report options. Clang is told by attributes: before it
-// inlines a statement helper it would thread jumps through the call (convergent forbids that)
-// or sink alike calls (nomerge); after, the failure call is neither copied nor merged.
+// A statement's code and its failure call stay its own: never merged with an alike statement's,
+// never copied. GCC is kept from both by the report options, Clang by attributes: the statement
+// helpers are convergent, since Clang would thread jumps through their calls (copying the
+// statement) before it inlines them, and nomerge; the failure call is noduplicate and nomerge
+// (noduplicate on it alone: Clang does not inline a function marked so).
 #if __has_cpp_attribute(clang::convergent) && __has_cpp_attribute(clang::nomerge)
 #define CONSOLE_SUPPORT_STATEMENT [[gnu::always_inline, clang::convergent, clang::nomerge]]
 #define CONSOLE_SUPPORT_STATEMENT_FAILURE \
