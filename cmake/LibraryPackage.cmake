@@ -8,6 +8,7 @@ include(CMakePackageConfigHelpers)
 set(console_support_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/console_support)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/include/console_support
+        ${CONSOLE_SUPPORT_GENERATED_INCLUDE}/console_support
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set_target_properties(console_support PROPERTIES EXPORT_NAME library)
