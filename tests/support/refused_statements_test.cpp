@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "process.hpp"
+#include "compiler.hpp"
 
 namespace {
 
@@ -49,22 +49,6 @@ std::string program(const std::string& statements) {
   return program_start + statements + "\n}\n";
 }
 
-struct Compiled {
-  int exit_code;
-  std::string diagnostics;
-};
-
-Compiled compile(const std::string& compiler, const std::string& source) {
-  harness::Command command{
-      .arguments = {compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wpedantic",
-                    "-Werror", "-fno-diagnostics-color", "-I" CONSOLE_SUPPORT_INCLUDE,
-                    "-I" CONSOLE_SUPPORT_GENERATED_INCLUDE, "-x", "c++", "-"},
-      .errors = harness::Stream::pipe(),
-      .name = compiler + " on a statement"};
-  const auto outcome = harness::run(command, source, std::chrono::seconds(120));
-  return {outcome.code(), outcome.errors};
-}
-
 std::vector<std::string> error_lines(const std::string& diagnostics) {
   std::vector<std::string> found;
   std::istringstream lines(diagnostics);
@@ -74,16 +58,8 @@ std::vector<std::string> error_lines(const std::string& diagnostics) {
   return found;
 }
 
-std::vector<std::string> compilers() {
-  std::vector<std::string> found;
-  for (const char* compiler : {GCC, CLANG}) {
-    if (*compiler != '\0') found.emplace_back(compiler);
-  }
-  return found;
-}
-
 std::string compiler_name(const ::testing::TestParamInfo<std::string>& info) {
-  return info.param.find("clang") != std::string::npos ? "clang" : "gcc";
+  return compiler::name_of(info.param);
 }
 
 struct Refusal {
@@ -145,8 +121,8 @@ const Refusal refusals[] = {
 class RefusedStatement : public ::testing::TestWithParam<std::tuple<std::string, Refusal>> {};
 
 TEST_P(RefusedStatement, FailsWithOneLineThatSaysWhatToWrite) {
-  const auto& [compiler, refusal] = GetParam();
-  const Compiled compiled = compile(compiler, program(refusal.statement));
+  const auto& [command, refusal] = GetParam();
+  const compiler::Compiled compiled = compiler::compile(command, program(refusal.statement));
   EXPECT_EQ(compiled.exit_code, 1) << compiled.diagnostics;
   const auto errors = error_lines(compiled.diagnostics);
   ASSERT_EQ(errors.size(), 1u) << compiled.diagnostics;
@@ -160,13 +136,12 @@ TEST_P(RefusedStatement, FailsWithOneLineThatSaysWhatToWrite) {
 }
 
 std::string refusal_name(const ::testing::TestParamInfo<RefusedStatement::ParamType>& info) {
-  const auto& [compiler, refusal] = info.param;
-  return std::string(refusal.name) + "_" +
-         (compiler.find("clang") != std::string::npos ? "clang" : "gcc");
+  const auto& [command, refusal] = info.param;
+  return std::string(refusal.name) + "_" + compiler::name_of(command);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, RefusedStatement,
-                         ::testing::Combine(::testing::ValuesIn(compilers()),
+                         ::testing::Combine(::testing::ValuesIn(compiler::compilers()),
                                             ::testing::ValuesIn(refusals)),
                          refusal_name);
 
@@ -175,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, RefusedStatement,
 class AcceptedStatements : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AcceptedStatements, CompileWithoutAWarning) {
-  const Compiled compiled = compile(GetParam(), program(R"(
+  const compiler::Compiled compiled = compiler::compile(GetParam(), program(R"(
   write_line(standard_output, "Mean = ", fixed(mean, 5, 2), ' ', count, ' ', total, text, view);
   write(standard_output, name, field(name, 40), field(text, 8), field("x", 3), field(view, 2));
   write_line(standard_output, field(letter, 4), field(count, 6), field(total, -1), limit);
@@ -189,7 +164,7 @@ TEST_P(AcceptedStatements, CompileWithoutAWarning) {
   EXPECT_EQ(compiled.diagnostics, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Compilers, AcceptedStatements, ::testing::ValuesIn(compilers()),
+INSTANTIATE_TEST_SUITE_P(Compilers, AcceptedStatements, ::testing::ValuesIn(compiler::compilers()),
                          compiler_name);
 
 }  // namespace
