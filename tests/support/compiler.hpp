@@ -4,6 +4,7 @@
 // were configured (GCC, and Clang where installed), through the tests' one process runner.
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,21 @@ inline Compiled compile(const std::string& compiler, const std::string& source) 
   return {outcome.code(), outcome.errors};
 }
 
-inline std::vector<std::string> compilers() {
-  std::vector<std::string> found;
-  for (const char* compiler : {GCC, CLANG}) {
-    if (*compiler != '\0') found.emplace_back(compiler);
-  }
-  return found;
+// A compiler as a test's parameter: its command, and "gcc" or "clang" for the test's name.
+struct Compiler {
+  std::string command;
+  std::string name;
+};
+
+inline void PrintTo(const Compiler& compiler, std::ostream* out) {
+  *out << compiler.name;
 }
 
-// "gcc" or "clang", for a test's name.
-inline std::string name_of(const std::string& compiler) {
-  return compiler.find("clang") != std::string::npos ? "clang" : "gcc";
+inline std::vector<Compiler> compilers() {
+  std::vector<Compiler> found;
+  if (*GCC != '\0') found.push_back({GCC, "gcc"});
+  if (*CLANG != '\0') found.push_back({CLANG, "clang"});
+  return found;
 }
 
 }  // namespace compiler

@@ -32,20 +32,20 @@ std::vector<std::string> guide_programs() {
   return programs;
 }
 
-class GuidePrograms : public ::testing::TestWithParam<std::string> {};
+class GuidePrograms : public ::testing::TestWithParam<compiler::Compiler> {};
 
 TEST_P(GuidePrograms, Compile) {
   const auto programs = guide_programs();
   // The guide's first program and its disk-file program, at least.
   ASSERT_GE(programs.size(), 2u);
   for (const auto& program : programs) {
-    const auto compiled = compiler::compile(GetParam(), program);
+    const auto compiled = compiler::compile(GetParam().command, program);
     EXPECT_EQ(compiled.exit_code, 0) << program << compiled.diagnostics;
     EXPECT_EQ(compiled.diagnostics, "") << program;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Compilers, GuidePrograms, ::testing::ValuesIn(compiler::compilers()),
-                         [](const auto& info) { return compiler::name_of(info.param); });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -28,6 +28,12 @@ struct RealCase {
   const char* text;
 };
 
+// fixed(12.5, 5, 2) gives "12.50".
+void PrintTo(const RealCase& c, std::ostream* out) {
+  *out << "fixed(" << c.value << ", " << c.width << ", " << c.decimals << ") gives "
+       << ::testing::PrintToString(std::string(c.text));
+}
+
 class RealText : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(RealText, WritesTheFieldExactly) {

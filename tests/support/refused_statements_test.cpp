@@ -58,8 +58,8 @@ std::vector<std::string> error_lines(const std::string& diagnostics) {
   return found;
 }
 
-std::string compiler_name(const ::testing::TestParamInfo<std::string>& info) {
-  return compiler::name_of(info.param);
+std::string compiler_name(const ::testing::TestParamInfo<compiler::Compiler>& info) {
+  return info.param.name;
 }
 
 struct Refusal {
@@ -69,7 +69,7 @@ struct Refusal {
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {
-  *out << refusal.statement;
+  *out << refusal.name;
 }
 
 const char* const real = "a real is no item: write fixed(value, width, decimals)";
@@ -118,11 +118,12 @@ const Refusal refusals[] = {
      "BoundedString<N> variable"},
 };
 
-class RefusedStatement : public ::testing::TestWithParam<std::tuple<std::string, Refusal>> {};
+class RefusedStatement : public ::testing::TestWithParam<std::tuple<compiler::Compiler, Refusal>> {
+};
 
 TEST_P(RefusedStatement, FailsWithOneLineThatSaysWhatToWrite) {
-  const auto& [command, refusal] = GetParam();
-  const compiler::Compiled compiled = compiler::compile(command, program(refusal.statement));
+  const auto& [used, refusal] = GetParam();
+  const compiler::Compiled compiled = compiler::compile(used.command, program(refusal.statement));
   EXPECT_EQ(compiled.exit_code, 1) << compiled.diagnostics;
   const auto errors = error_lines(compiled.diagnostics);
   ASSERT_EQ(errors.size(), 1u) << compiled.diagnostics;
@@ -136,8 +137,8 @@ TEST_P(RefusedStatement, FailsWithOneLineThatSaysWhatToWrite) {
 }
 
 std::string refusal_name(const ::testing::TestParamInfo<RefusedStatement::ParamType>& info) {
-  const auto& [command, refusal] = info.param;
-  return std::string(refusal.name) + "_" + compiler::name_of(command);
+  const auto& [used, refusal] = info.param;
+  return std::string(refusal.name) + "_" + used.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, RefusedStatement,
@@ -147,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Statements, RefusedStatement,
 
 // What the refusals stand beside: every kind of item and target, bare and in fields, compiles
 // without a warning, so that each refusal above comes from its statement alone.
-class AcceptedStatements : public ::testing::TestWithParam<std::string> {};
+class AcceptedStatements : public ::testing::TestWithParam<compiler::Compiler> {};
 
 TEST_P(AcceptedStatements, CompileWithoutAWarning) {
-  const compiler::Compiled compiled = compiler::compile(GetParam(), program(R"(
+  const compiler::Compiled compiled = compiler::compile(GetParam().command, program(R"(
   write_line(standard_output, "Mean = ", fixed(mean, 5, 2), ' ', count, ' ', total, text, view);
   write(standard_output, name, field(name, 40), field(text, 8), field("x", 3), field(view, 2));
   write_line(standard_output, field(letter, 4), field(count, 6), field(total, -1), limit);
