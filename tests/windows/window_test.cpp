@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display.hpp"
+#include "picture.hpp"
 #include "process.hpp"
 #include "run_time_report.hpp"
 
@@ -157,6 +158,52 @@ TEST_F(WineDesktop, MenuWindowOpensItsFirstPullDownWithAltVAndEndsWithAltF4) {
   ASSERT_TRUE(xdotool({"key", "Escape", "Escape", "alt+F4"}));
   const harness::Outcome outcome = program->wait(20s);
   EXPECT_EQ(outcome.code(), 0) << outcome.description() << ": " << outcome.errors;
+}
+
+// F10, a lone Alt, Right and Esc from a pull-down show the title that the keyboard is on, as
+// user32 draws it; Esc from the bar leaves none. (A window destroyed by another X client has no
+// case here: Windows lets no other process destroy a window, and Wine's X11 driver takes no
+// note of it, so the program goes on without its window.)
+TEST_F(WineDesktop, MenuWindowHighlightsTheKeyboardsTitle) {
+#ifndef WINDOW_PIXELS
+  GTEST_SKIP() << "built without window_pixels (Qt 6)";
+#else
+  const auto program = start(MENU_WINDOW_EXE);
+  ASSERT_TRUE(program->started()) << program->errors();
+  const std::optional<std::string> main_window = window_named("Tovra with Menu");
+  ASSERT_TRUE(main_window) << "no window titled so: " << program->errors();
+  ASSERT_TRUE(focus(*main_window)) << "the window never had the focus";
+  const harness::WindowPictures pictures(display(), WINDOW_PIXELS);
+  const std::optional<harness::Picture> idle = pictures.take(*main_window);
+  ASSERT_TRUE(idle) << "window_pixels failed";
+
+  ASSERT_TRUE(xdotool({"key", "F10"}));
+  const harness::Picture first = pictures.other_than(*main_window, *idle, 20s);
+  const harness::Box first_title = harness::difference(*idle, first);
+  ASSERT_FALSE(first_title.empty()) << "F10: " << first_title;
+  EXPECT_LT(first_title.bottom, idle->height / 8) << "F10, not in the bar: " << first_title;
+
+  ASSERT_TRUE(xdotool({"key", "Right"}));
+  const harness::Picture second = pictures.other_than(*main_window, first, 20s);
+  const harness::Box second_title = harness::difference(*idle, second);
+  EXPECT_GT(second_title.left, first_title.right) << "Right: " << second_title;
+
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(harness::alike(*idle, pictures.same_as(*main_window, *idle, 20s)));
+  ASSERT_TRUE(xdotool({"key", "Alt_L"}));
+  EXPECT_TRUE(harness::alike(first, pictures.same_as(*main_window, first, 20s)))
+      << "a lone Alt: not as after F10";
+  // Down opens the first pull-down, Esc closes it and leaves its title highlighted.
+  ASSERT_TRUE(xdotool({"key", "Down", "Escape"}));
+  EXPECT_TRUE(harness::alike(first, pictures.same_as(*main_window, first, 20s)))
+      << "Esc from the pull-down";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(harness::alike(*idle, pictures.same_as(*main_window, *idle, 20s)));
+
+  ASSERT_TRUE(xdotool({"key", "alt+F4"}));
+  const harness::Outcome outcome = program->wait(20s);
+  EXPECT_EQ(outcome.code(), 0) << outcome.description() << ": " << outcome.errors;
+#endif
 }
 
 struct FailureCase {

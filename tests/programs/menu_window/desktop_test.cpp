@@ -13,14 +13,19 @@
 #include <vector>
 
 #include "display.hpp"
+#include "picture.hpp"
 #include "process.hpp"
 #include "test_name.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using harness::alike;
+using harness::Box;
+using harness::difference;
 using harness::DisplayProgram;
 using harness::Environment;
+using harness::Picture;
 using harness::poll_for;
 
 struct NoDisplayCase {
@@ -161,28 +166,115 @@ class Desktop : public ::testing::Test {
   std::unique_ptr<harness::VirtualDisplay> display_;
 };
 
-TEST_F(Desktop, WindowMenusFromTheKeyboardAndAltF4Ends) {
-  DisplayProgram program(*display_, {MENU_WINDOW});
+struct StyleCase {
+  std::string name;
+  Environment environment;
+};
+
+void PrintTo(const StyleCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class DesktopStyle : public Desktop, public ::testing::WithParamInterface<StyleCase> {};
+
+// The title that the keyboard is on is highlighted: after F10 or a lone Alt the first, after
+// Right the next, after Esc from a pull-down that pull-down's; Esc from the bar leaves none.
+// Alt+V moves on from one pull-down to the next. All of it whatever style the desktop asks for,
+// on a light bar over the white client area.
+TEST_P(DesktopStyle, KeyboardsTitleHighlightedAndAltVMovesOn) {
+  DisplayProgram program(*display_, {MENU_WINDOW}, GetParam().environment);
   ASSERT_TRUE(program.started()) << program.errors();
   const std::optional<std::string> main_window = focused_main_window(program);
   ASSERT_TRUE(main_window.has_value());
+  const harness::WindowPictures pictures(*display_, WINDOW_PIXELS);
+  const std::optional<Picture> idle = pictures.take(*main_window);
+  ASSERT_TRUE(idle.has_value()) << "window_pixels failed";
+  EXPECT_GT(idle->brightness(idle->width - 3, 3), 160) << "a dark menu bar";
 
+  ASSERT_TRUE(xdotool({"key", "F10"}));
+  const Picture first = pictures.other_than(*main_window, *idle, 15s);
+  const Box first_title = difference(*idle, first);
+  ASSERT_FALSE(first_title.empty()) << "F10: " << first_title;
+  EXPECT_LT(first_title.bottom, idle->height / 8) << "F10, not in the bar: " << first_title;
+
+  ASSERT_TRUE(xdotool({"key", "Right"}));
+  const Picture second = pictures.other_than(*main_window, first, 15s);
+  const Box second_title = difference(*idle, second);
+  EXPECT_GT(second_title.left, first_title.right) << "Right: " << second_title;
+  EXPECT_LT(second_title.bottom, idle->height / 8) << "Right, not in the bar: " << second_title;
+
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)))
+      << "Esc left a title highlighted";
+
+  ASSERT_TRUE(xdotool({"key", "Alt_L"}));
+  EXPECT_TRUE(alike(first, pictures.same_as(*main_window, first, 15s)))
+      << "a lone Alt: not as after F10";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)));
+
+  // All three titles share V: a second Alt+V moves on to the next pull-down, which is further
+  // right and taller (two items against one).
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto first = open_pull_down(*main_window);
-  ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
-
-  // All three entries share V: a second Alt+V moves on to the next, which is further right
-  // and taller (two items against one).
+  const auto first_pull_down = open_pull_down(*main_window);
+  ASSERT_TRUE(first_pull_down.has_value()) << "Alt+V opened no pull-down";
   ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto second = open_pull_down(*main_window, first->window);
-  ASSERT_TRUE(second.has_value()) << "the second Alt+V did not move on";
-  EXPECT_GT(second->x, first->x);
-  EXPECT_GT(second->height, first->height);
-
-  ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
+  const auto second_pull_down = open_pull_down(*main_window, first_pull_down->window);
+  ASSERT_TRUE(second_pull_down.has_value()) << "the second Alt+V did not move on";
+  EXPECT_GT(second_pull_down->x, first_pull_down->x);
+  EXPECT_GT(second_pull_down->height, first_pull_down->height);
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  ASSERT_TRUE(no_pull_down(*main_window)) << "Escape left the pull-down open";
+  EXPECT_TRUE(alike(second, pictures.same_as(*main_window, second, 15s)))
+      << "Esc from the pull-down: not its title highlighted";
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_TRUE(alike(*idle, pictures.same_as(*main_window, *idle, 15s)));
 
   ends_with_alt_f4(program);
 }
+
+// The default style; Qt's two own; and a user's dark one where adwaita-qt6 is installed (CI's
+// second run of the window tests has it; elsewhere Qt falls back on its default).
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DesktopStyle,
+    ::testing::Values(StyleCase{"Default", {{"QT_STYLE_OVERRIDE", std::nullopt}}},
+                      StyleCase{"Fusion", {{"QT_STYLE_OVERRIDE", "fusion"}}},
+                      StyleCase{"Windows", {{"QT_STYLE_OVERRIDE", "windows"}}},
+                      StyleCase{"AdwaitaDark", {{"QT_STYLE_OVERRIDE", "adwaita-dark"}}}),
+    [](const ::testing::TestParamInfo<StyleCase>& info) { return info.param.name; });
+
+struct OutsideCase {
+  std::string name;
+  std::string xdotool_command;
+  int exit_code;
+};
+
+void PrintTo(const OutsideCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+class FromOutside : public Desktop, public ::testing::WithParamInterface<OutsideCase> {};
+
+// Another client takes the window away, as a window manager or xdotool may: destroyed, the
+// program ends as when its window is closed; its connection killed, as without a display.
+TEST_P(FromOutside, WindowTakenAwayEndsTheProgram) {
+  DisplayProgram program(*display_, {MENU_WINDOW});
+  ASSERT_TRUE(program.started()) << program.errors();
+  const std::optional<std::string> main_window = display_->window_named("Tovra with Menu", 15s);
+  ASSERT_TRUE(main_window.has_value()) << "no window titled so; program said: " << program.errors();
+  ASSERT_TRUE(xdotool({GetParam().xdotool_command, *main_window}));
+  const harness::Outcome outcome = program.wait(15s);
+  ASSERT_FALSE(outcome.timed_out) << "still running without its window";
+  EXPECT_EQ(outcome.exit_code, GetParam().exit_code) << outcome.description() << "\n"
+                                                     << outcome.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FromOutside,
+                         ::testing::Values(OutsideCase{"Destroyed", "windowclose", 0},
+                                           OutsideCase{"ConnectionKilled", "windowkill", 1}),
+                         [](const ::testing::TestParamInfo<OutsideCase>& info) {
+                           return info.param.name;
+                         });
 
 // F10, or Alt pressed and let go alone, enters the menu bar on its first title: Down or Enter
 // then opens the first pull-down, Right moves on to the next title. Esc leaves the pull-down

@@ -4,11 +4,15 @@
 // a fresh child; the checks run from timers inside its message loop, and a failed check ends
 // the child with a non-zero code.
 
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,13 +27,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console_support/runtime.hpp"
 #include "floating_point.hpp"
 #include "fpu.hpp"
+#include "layer.hpp"
 #include "program_exit.hpp"
 #include "window_layer.hpp"
 #include "windowed.hpp"
@@ -285,31 +293,93 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { click_the_only_button("WinCreate failed"); }}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
-// A run-time error's report, as the library shows it: its lines of digits in a fixed pitch.
-TEST(RunTimeError, ReportBoxUsesAFixedPitch) {
-  EXPECT_EXIT(
-      run_program([] {},
-                  [] {
-                    QTimer::singleShot(0, [] {
-                      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                      if (box == nullptr) {
-                        ADD_FAILURE() << "no message box";
-                        std::_Exit(1);
-                      }
-                      EXPECT_EQ(box->windowTitle().toStdString(), "Error");
-                      EXPECT_EQ(box->text().toStdString().rfind("Runtime error 216 at 0x", 0), 0u)
-                          << box->text().toStdString();
-                      EXPECT_EQ(box->textFormat(), Qt::PlainText);
-                      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-                      const QFont font = label != nullptr ? label->font() : box->font();
-                      EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
-                      if (checks_failed()) std::_Exit(1);
-                      box->button(QMessageBox::Ok)->click();
-                    });
-                    console_support::run_error(216, 0x1234);
-                  }),
-      ::testing::ExitedWithCode(216), "");
+// A fontconfig setting of the test's own in which "monospace" is the sans-serif family, as it
+// is on a machine whose monospace family Qt does not take for fixed pitch: the rest of the
+// fonts are those of the setting in use.
+std::string own_fonts_setting;
+
+void monospace_is_proportional() {
+  const char* const own = std::getenv("FONTCONFIG_FILE");
+  const std::string base = own != nullptr && *own != 0 ? own : "/etc/fonts/fonts.conf";
+  own_fonts_setting = (std::filesystem::temp_directory_path() /
+                       ("menu_window_fonts_" + std::to_string(getpid()) + ".conf"))
+                          .string();
+  std::ofstream(own_fonts_setting)
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+         "<fontconfig>\n<match target=\"pattern\">\n"
+         "<test name=\"family\"><string>monospace</string></test>\n"
+         "<edit name=\"family\" mode=\"assign\" binding=\"strong\">"
+         "<string>sans-serif</string></edit>\n</match>\n<include>"
+      << base << "</include>\n</fontconfig>\n";
+  setenv("FONTCONFIG_FILE", own_fonts_setting.c_str(), 1);
 }
+
+struct FontCase {
+  std::string name;
+  std::function<void()> fonts;
+  // Whether the desktop's own fixed font is fixed pitch there, or no matter.
+  std::optional<bool> system_fixed_font_fixed;
+};
+
+void PrintTo(const FontCase& test_case, std::ostream* out) {
+  *out << test_case.name;
+}
+
+// The report's box as it is shown: its label's font is fixed pitch, and every character of the
+// report as wide as the others there.
+void check_report_box(const FontCase& test_case) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  auto* label = box != nullptr ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+  if (label == nullptr) {
+    ADD_FAILURE() << "no message box with a label";
+    std::_Exit(1);
+  }
+  // Read by now, at the box's first font.
+  if (!own_fonts_setting.empty()) std::remove(own_fonts_setting.c_str());
+  if (test_case.system_fixed_font_fixed) {
+    const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_EQ(system.fixedPitch(), *test_case.system_fixed_font_fixed)
+        << "the setting did not take: " << system.family().toStdString();
+  }
+  EXPECT_EQ(box->windowTitle().toStdString(), "Error");
+  const QString text = box->text();
+  EXPECT_EQ(text.toStdString().rfind("Runtime error 216 at 0x", 0), 0u) << text.toStdString();
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), text);
+  const QFontInfo shown(label->font());
+  EXPECT_TRUE(shown.fixedPitch()) << shown.family().toStdString();
+  const QFontMetricsF metrics(label->font());
+  QString other_widths;
+  for (const QChar c : text) {
+    if (c != u'\r' && c != u'\n' &&
+        metrics.horizontalAdvance(c) != metrics.horizontalAdvance(text[0]))
+      other_widths += c;
+  }
+  EXPECT_EQ(other_widths.toStdString(), "")
+      << "wider or narrower than '" << QString(text[0]).toStdString() << "' in "
+      << shown.family().toStdString();
+  if (checks_failed()) std::_Exit(1);
+  box->button(QMessageBox::Ok)->click();
+}
+
+class RunTimeError : public ::testing::TestWithParam<FontCase> {};
+
+// A run-time error's report, as the library shows it: its lines of digits in a fixed pitch.
+TEST_P(RunTimeError, ReportBoxUsesAFixedPitch) {
+  const FontCase& test_case = GetParam();
+  EXPECT_EXIT(run_program(test_case.fonts,
+                          [&test_case] {
+                            QTimer::singleShot(0, [&test_case] { check_report_box(test_case); });
+                            console_support::run_error(216, 0x1234);
+                          }),
+              ::testing::ExitedWithCode(216), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, RunTimeError,
+    ::testing::Values(FontCase{"InstalledFonts", [] {}, std::nullopt},
+                      FontCase{"MonospaceIsProportional", monospace_is_proportional, false}),
+    [](const ::testing::TestParamInfo<FontCase>& info) { return info.param.name; });
 
 struct ShowStateCase {
   std::string name;
@@ -443,6 +513,21 @@ TEST_F(Layer, CloseDestroysTheWindowAndEndsTheLoop) {
   EXPECT_TRUE(frame.isNull() || !frame->isVisible());
 }
 
+// A window that another program destroyed is gone already: its procedure hears of its
+// destruction, not of a request to close.
+TEST_F(Layer, DestroyedFromOutsideTellsTheDestructionAlone) {
+  ShowWindow(window, SW_SHOW);
+  QMainWindow* frame = frame_titled(class_name);
+  ASSERT_NE(frame, nullptr);
+  received.clear();
+  window_layer::destroyed_from_outside(frame->internalWinId());
+  MSG message{};
+  EXPECT_FALSE(GetMessageA(&message, nullptr, 0, 0));
+  EXPECT_EQ(message.wParam, 7u);
+  EXPECT_EQ(received, std::vector<UINT>{WM_DESTROY});
+  EXPECT_FALSE(window_layer::is_window(window));
+}
+
 struct Press {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -477,6 +562,7 @@ TEST_P(MenuBarKeys, EnterAndLeaveTheBar) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
   QMenuBar* menu_bar = frame->menuBar();
   EXPECT_EQ(menu_bar->activeAction(), nullptr);
+  const QImage idle = menu_bar->grab().toImage();
 
   // Keys go where the keyboard's focus is: an open pull-down, the bar, or the window.
   const auto keyboard = [frame] {
@@ -496,22 +582,36 @@ TEST_P(MenuBarKeys, EnterAndLeaveTheBar) {
                      : shown == titles.at(1)->menu() ? 1
                                                      : 2;
   EXPECT_EQ(opened, GetParam().opened);
+  // What the bar shows: the title the keyboard is on looks other than it did, the rest as
+  // they did.
+  const QImage now = menu_bar->grab().toImage();
+  std::vector<int> changed;
+  for (int i = 0; i < titles.size(); ++i) {
+    const QRect title = menu_bar->actionGeometry(titles.at(i));
+    if (idle.copy(title) != now.copy(title)) changed.push_back(i);
+  }
+  EXPECT_EQ(changed, highlighted < 0 ? std::vector<int>{} : std::vector<int>{highlighted});
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MenuBarKeys,
-    ::testing::Values(BarKeysCase{"F10", {{Qt::Key_F10}}, 0, -1},
-                      BarKeysCase{"LoneAlt", {{Qt::Key_Alt}}, 0, -1},
-                      BarKeysCase{"F10ThenDownOpens", {{Qt::Key_F10}, {Qt::Key_Down}}, 0, 0},
-                      BarKeysCase{"AltThenEnterOpens", {{Qt::Key_Alt}, {Qt::Key_Return}}, 0, 0},
-                      BarKeysCase{"F10ThenRightMoves", {{Qt::Key_F10}, {Qt::Key_Right}}, 1, -1},
-                      BarKeysCase{"EscLeaves", {{Qt::Key_F10}, {Qt::Key_Escape}}, -1, -1},
-                      BarKeysCase{"SecondAltLeaves", {{Qt::Key_Alt}, {Qt::Key_Alt}}, -1, -1},
-                      BarKeysCase{"SecondF10Leaves", {{Qt::Key_F10}, {Qt::Key_F10}}, -1, -1},
-                      BarKeysCase{
-                          "AltHeldWithAKeyIsNotLone", {{Qt::Key_X, Qt::AltModifier}}, -1, -1},
-                      BarKeysCase{"ShiftF10IsNotF10", {{Qt::Key_F10, Qt::ShiftModifier}}, -1, -1}),
+    ::testing::Values(
+        BarKeysCase{"F10", {{Qt::Key_F10}}, 0, -1}, BarKeysCase{"LoneAlt", {{Qt::Key_Alt}}, 0, -1},
+        BarKeysCase{"F10ThenDownOpens", {{Qt::Key_F10}, {Qt::Key_Down}}, 0, 0},
+        BarKeysCase{"AltThenEnterOpens", {{Qt::Key_Alt}, {Qt::Key_Return}}, 0, 0},
+        BarKeysCase{"F10ThenRightMoves", {{Qt::Key_F10}, {Qt::Key_Right}}, 1, -1},
+        BarKeysCase{"EscLeaves", {{Qt::Key_F10}, {Qt::Key_Escape}}, -1, -1},
+        BarKeysCase{"EscFromThePullDownStaysOnItsTitle",
+                    {{Qt::Key_F10}, {Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Escape}},
+                    1,
+                    -1},
+        BarKeysCase{
+            "EscFromTheMnemonicsPullDown", {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Escape}}, 0, -1},
+        BarKeysCase{"SecondAltLeaves", {{Qt::Key_Alt}, {Qt::Key_Alt}}, -1, -1},
+        BarKeysCase{"SecondF10Leaves", {{Qt::Key_F10}, {Qt::Key_F10}}, -1, -1},
+        BarKeysCase{"AltHeldWithAKeyIsNotLone", {{Qt::Key_X, Qt::AltModifier}}, -1, -1},
+        BarKeysCase{"ShiftF10IsNotF10", {{Qt::Key_F10, Qt::ShiftModifier}}, -1, -1}),
     [](const ::testing::TestParamInfo<BarKeysCase>& info) { return info.param.name; });
 
 }  // namespace

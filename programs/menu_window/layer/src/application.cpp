@@ -43,6 +43,8 @@ QApplication* create_application() {
   qInstallMessageHandler(previous);
   // The window's end is the program's business (WM_DESTROY), not the toolkit's.
   app->setQuitOnLastWindowClosed(false);
+  use_window_style(*app);
+  watch_for_outside_destruction(*app);
   // The program exits with its traps on; the toolkit's static objects are destroyed after it.
   std::atexit(&before_toolkit_teardown);
   return app;

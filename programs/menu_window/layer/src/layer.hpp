@@ -21,6 +21,8 @@ namespace window_layer {
 // The toolkit's application object, made on first use. Without a display to open, says so
 // in one line on standard error and ends the process with exit code 1.
 QApplication& application();
+// Fixes the application's style and colours, whatever the desktop or the environment asks.
+void use_window_style(QApplication& app);
 
 struct WindowClass {
   std::string name;
@@ -61,6 +63,12 @@ LRESULT send_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
 void post_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
 
 bool is_window(HWND window);
+
+// A window whose native window another program destroyed is destroyed as DestroyWindow does:
+// its procedure gets WM_DESTROY. Nothing happens for a native window that is none of ours.
+void destroyed_from_outside(WId native);
+// Tells destroyed_from_outside of such windows, where the display is one where that can happen.
+void watch_for_outside_destruction(QApplication& app);
 
 }  // namespace window_layer
 

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
-#include <QStyleFactory>
 
 #include "floating_point.hpp"
 #include "layer.hpp"
@@ -42,18 +40,6 @@ void fill(Container& container, const HMENU__& menu, HWND window) {
   }
 }
 
-// Alt pressed and let go alone enters the bar whatever style the desktop gives the toolkit.
-class AltEntersTheBar : public QProxyStyle {
- public:
-  AltEntersTheBar() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
-
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* answer) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, answer);
-  }
-};
-
 }  // namespace
 
 }  // namespace window_layer
@@ -89,9 +75,8 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu) {
     return TRUE;
   }
   auto* bar = new QMenuBar;
-  auto* style = new AltEntersTheBar;
-  style->setParent(bar);
-  bar->setStyle(style);
+  // In the window, also where the desktop would take it into a global menu of its own.
+  bar->setNativeMenuBar(false);
   fill(*bar, *menu, window);
   window->frame->setMenuBar(bar);
   return TRUE;

@@ -1,6 +1,7 @@
 // Modal message boxes: the program's own, and the library's error reports.
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -12,6 +13,21 @@ namespace {
 
 using namespace window_layer;
 
+// The desktop's fixed font where it is fixed pitch; fontconfig's "monospace" may be a family
+// that also holds glyphs of other widths (Noto Sans Mono), and then the first installed family
+// that is. A family name may be an alias of that same font, so each is tried as it resolves.
+QFont fixed_pitch_font() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (QFontInfo(font).fixedPitch()) return font;
+  for (const QString& family : QFontDatabase::families()) {
+    if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family)) continue;
+    QFont candidate = font;
+    candidate.setFamilies({family});
+    if (QFontInfo(candidate).fixedPitch()) return candidate;
+  }
+  return font;
+}
+
 int show_box(HWND owner, const char* text, const char* caption, bool report) {
   QuietFloatingPoint quiet;
   application();
@@ -22,7 +38,7 @@ int show_box(HWND owner, const char* text, const char* caption, bool report) {
   if (report) {
     // A report's lines are columns of hexadecimal digits: a fixed pitch keeps them aligned.
     box.setTextFormat(Qt::PlainText);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = fixed_pitch_font();
     if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
       label->setFont(fixed);
     } else {

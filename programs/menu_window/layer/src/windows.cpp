@@ -171,6 +171,18 @@ bool is_window(HWND window) {
   return live_windows.count(window) != 0;
 }
 
+void destroyed_from_outside(WId native) {
+  const auto found = std::find_if(live_windows.begin(), live_windows.end(), [native](HWND window) {
+    return window->frame->internalWinId() == native;
+  });
+  if (found == live_windows.end()) return;
+  const HWND window = *found;
+  // Its native window is gone already: the frame goes without being hidden first.
+  send_message(window, WM_DESTROY, 0, 0);
+  live_windows.erase(window);
+  window->frame->deleteLater();
+}
+
 void refuse_window_creation(bool refuse) {
   creation_refused = refuse;
 }
