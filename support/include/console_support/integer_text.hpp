@@ -95,7 +95,7 @@ static_assert(std::endian::native == std::endian::little);
   return true;
 }
 
-inline constexpr std::uint32_t small_powers[] = {1, 10, 100};
+inline constexpr std::uint64_t small_powers[] = {1, 10, 100};
 
 // A decimal integer of 1 to 10 digits after an optional sign at the read position, ending before
 // a received byte that is no digit, and within the signed 32-bit range: its value, that byte and
