@@ -40,8 +40,8 @@ const RowInfo rows[] = {
     {Row::read_integer, "read_integer", 1.0},
     {Row::read_real_fixed, "read_real %.2f tokens", 1.0},
     {Row::read_real_scientific, "read_real %.6e tokens", 1.0},
-    {Row::read_line_statement, "read_line statement into int16_t", 1.0},
-    {Row::read_integer_short, "read_integer, read_line_end 16-bit", 1.2},
+    {Row::read_line_statement, "read_line into int16_t", 1.0},
+    {Row::read_integer_short, "read_integer+line end 16-bit", 1.2},
 };
 
 // Seconds for `passes` passes over the table.
