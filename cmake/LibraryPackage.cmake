@@ -8,6 +8,7 @@ include(CMakePackageConfigHelpers)
 set(console_support_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/console_support)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/include/console_support
+        ${CONSOLE_SUPPORT_GENERATED_INCLUDE}/console_support
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set_target_properties(console_support PROPERTIES EXPORT_NAME library)
@@ -32,8 +33,9 @@ install(FILES ${PROJECT_BINARY_DIR}/console_supportConfig.cmake
 
 # pkg-config: the same flags as the CMake target, the prefix found from the file's own place.
 # The target gives each compiler its own report options, which a .pc file cannot: there is one
-# file per compiler, console_support for GCC (Debian's c++) and console_support-clang for Clang,
-# each with only what that compiler accepts. They differ only in Cflags.
+# file per compiler, console_support for GCC (Debian's c++, and MinGW's) and, on Linux,
+# console_support-clang for Clang, each with only what that compiler accepts. They differ only
+# in Cflags.
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE "${pkgconfig_dir}")
   set(pc_prefix ${CMAKE_INSTALL_PREFIX})
@@ -60,7 +62,11 @@ function(report_options_for id out)
   set(${out} "$<JOIN:$<FILTER:${options},EXCLUDE,^$>, >" PARENT_SCOPE)
 endfunction()
 
-foreach(compiler GNU Clang)
+set(pc_compilers GNU)
+if(NOT WIN32)
+  list(APPEND pc_compilers Clang)
+endif()
+foreach(compiler IN LISTS pc_compilers)
   report_options_for(${compiler} pc_report_options)
   if(compiler STREQUAL "GNU")
     set(pc_name console_support)
@@ -83,5 +89,17 @@ Libs: -L\${libdir} -lconsole_support_start_up -lconsole_support \${libdir}/conso
   install(FILES ${PROJECT_BINARY_DIR}/${pc_name}.pc DESTINATION ${pkgconfig_dir}
           COMPONENT development)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/console_support
-        COMPONENT development)
+
+# The guide and the example, with the licence: the component "documents" in an installed tree,
+# and the Debian package's own copy in its documentation folder (see Packaging.cmake).
+function(install_documents folder component)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-programs.md DESTINATION ${folder}
+          COMPONENT ${component} ${ARGN})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${folder}/examples
+          COMPONENT ${component} ${ARGN}
+          PATTERN check EXCLUDE PATTERN packages.txt EXCLUDE)
+endfunction()
+set(console_support_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/console_support)
+install_documents(${console_support_doc_dir} documents)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${console_support_doc_dir}
+        COMPONENT documents)
