@@ -60,11 +60,7 @@ requires(!Item<Value>) void write_item(TextFile&, const Value&) {
   target = read_integer(file);
 }
 [[gnu::always_inline]] inline void read_item(TextFile& file, double& target) {
-  // The store raises the overflow of a value beyond the double range, so it is made even where
-  // the variable is never read again. An x87 store raises it only at the next waiting
-  // instruction: waiting here keeps the run-time error at this statement.
-  static_cast<volatile double&>(target) = static_cast<double>(read_real(file));
-  asm volatile("fwait" ::: "memory");
+  target = read_real(file);
 }
 template <std::size_t N>
 [[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
