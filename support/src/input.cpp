@@ -94,10 +94,10 @@ namespace {
   return *converted;
 }
 
-[[gnu::noinline]] long double read_real_token(TextFile& file) {
+[[gnu::noinline]] double read_real_token(TextFile& file) {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  long double value;
+  double value;
   const char* after;
   if (usual_token::real(file, value, after) && is_blank(*after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());
@@ -106,12 +106,9 @@ namespace {
   Token token;
   read_token(file, token);
   if (io_result != 0) return 0;
-  const auto converted = convert_real(token.text);
-  if (!converted) {
-    io_result = 106;
-    return 0;
-  }
-  return *converted;
+  const RealResult converted = convert_real(token.text);
+  io_result = converted.code;
+  return converted.value;
 }
 
 [[gnu::noinline]] void read_to_line_end(TextFile& file) {
@@ -146,8 +143,8 @@ std::int32_t detail::read_integer(TextFile& file) {
   return read_integer_token(file);
 }
 
-long double read_real(TextFile& file) {
-  long double value;
+double read_real(TextFile& file) {
+  double value;
   const char* after;
   if (plainly_ready(file) && usual_token::real(file, value, after) && is_blank(*after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());

@@ -38,11 +38,11 @@ void read_line_end(TextFile& file);
   return detail::read_integer(file);
 }
 
-// A number token computed in extended precision; 106 and 0 when it does not convert. The
-// statement stores it into the program's double, and that store raises the overflow (205) for a
-// value beyond the double range; a power of ten beyond the extended range gives the largest
-// extended value, so that the store raises it as well.
-long double read_real(TextFile& file);
+// A number token computed in extended precision and rounded to a double; 106 and 0 when it does
+// not convert. 205 (floating-point overflow) and 0 for a power of ten or a product beyond the
+// extended range and for a value beyond the largest double: the statement's check then ends the
+// program with that run-time error. A value too small for a double is 0 or subnormal.
+double read_real(TextFile& file);
 // Up to max_length characters, stopping before a line end or at the end of input.
 BoundedString<255> read_string(TextFile& file, std::size_t max_length);
 // Discards the rest of the current line and its line end. A line end at the read position, with
