@@ -10,9 +10,10 @@ include(GNUInstallDirs)
 # GCC is told so by turning off each inlining of what is not, Clang by inlining hinted
 # functions only, any other compiler by no inlining at all. GCC also neither merges statements
 # that end alike (cross-jumping, tail merging, identical routines) nor copies one (path
-# splitting, jump threading, constant clones). The one list of these options: the start-up
-# library carries it to every program linked with it, in this build and in the installed
-# package (console_support::console_support), and the pkg-config file repeats it.
+# splitting, jump threading, constant clones); Clang is kept from both by the statements'
+# attributes (runtime.hpp). The one list of these options: the start-up library carries it to
+# every program linked with it, in this build and in the installed package
+# (console_support::console_support), and the pkg-config files repeat it, one per compiler.
 add_library(console_support_report_options INTERFACE)
 set(declared_inline_only -fno-inline-small-functions -fno-inline-functions
     -fno-inline-functions-called-once -fno-partial-inlining)
@@ -20,12 +21,14 @@ set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -
     -fno-thread-jumps -fno-ipa-cp-clone)
 # aarch64's division does not trap: the compiler's check of each integer division by zero
 # raises a breakpoint instead, which the library reports as 200. Leaf routines keep their frame
-# records there too.
+# records there too. On Windows, without unwind tables MinGW keeps the classic frame layout that
+# the walk follows.
 set(aarch64_report_options -mno-omit-leaf-frame-pointer -fsanitize=integer-divide-by-zero
     -fsanitize-undefined-trap-on-error)
 target_compile_options(console_support_report_options INTERFACE
   -fno-omit-frame-pointer -fno-optimize-sibling-calls
   "$<$<STREQUAL:${CONSOLE_SUPPORT_PROCESSOR},aarch64>:${aarch64_report_options}>"
+  "$<$<PLATFORM_ID:Windows>:-fno-asynchronous-unwind-tables;-fno-unwind-tables>"
   "$<$<CXX_COMPILER_ID:GNU>:${declared_inline_only};${statement_site_options}>"
   "$<$<CXX_COMPILER_ID:Clang>:-finline-hint-functions>"
   "$<$<NOT:$<CXX_COMPILER_ID:GNU,Clang>>:-fno-inline>")

@@ -138,13 +138,8 @@ namespace {
 
 }  // namespace
 
-std::int32_t read_integer(TextFile& file) {
-  std::int32_t value;
-  const char* after;
-  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
-    file.position = static_cast<std::size_t>(after - file.buffer.data());
-    return value;
-  }
+// The usual token has been tried inline.
+std::int32_t detail::read_integer(TextFile& file) {
   return read_integer_token(file);
 }
 
@@ -204,19 +199,7 @@ BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
   return text;
 }
 
-void read_line_end(TextFile& file) {
-  // The usual case: the line end is next, and an LF after a CR has been received too.
-  if (plainly_ready(file) && file.end - file.position >= 2) {
-    const char* const next = file.buffer.data() + file.position;
-    if (*next == '\n' || (*next == '\r' && next[1] != '\n')) {
-      file.position += 1;
-      return;
-    }
-    if (*next == '\r') {
-      file.position += 2;
-      return;
-    }
-  }
+void detail::read_line_end(TextFile& file) {
   read_to_line_end(file);
 }
 

@@ -64,44 +64,7 @@ using integer_text::word_value;
   return eight_digits(at, 8) * powers_of_ten[count - 8] + eight_digits(at + 8, count - 8);
 }
 
-// A decimal integer of 1 to 10 digits after an optional sign at the read position, ending before
-// a received byte that is no digit, and within the signed 32-bit range: its value and that
-// byte's place, which the caller then checks (a blank, a line end). Up to eight digits are found
-// and converted in one 8-byte word, two more one by one without a branch. False for every other
-// token.
-[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
-                                                     const char*& after) {
-  if (file.position >= file.end) return false;
-  const char* const first = file.buffer.data() + file.position;
-  const bool negative = *first == '-';
-  const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const char* const digits = first + sign;
-  const std::uint64_t word = integer_text::load_word(digits);
-  unsigned count = integer_text::leading_digits(word);
-  std::uint64_t magnitude;
-  if (count < 8) {
-    if (count == 0) return false;
-    magnitude = word_value(word, count);
-  } else {
-    // Ninth and tenth digits counted and added by masks, not branches: a file of numbers mixes
-    // nine and ten digits at random.
-    const auto ninth = static_cast<unsigned char>(digits[8] - '0');
-    const auto tenth = static_cast<unsigned char>(digits[9] - '0');
-    const unsigned has_ninth = ninth <= 9 ? 1 : 0;
-    const unsigned has_tenth = has_ninth & (tenth <= 9 ? 1 : 0);
-    const unsigned more = has_ninth + has_tenth;
-    const unsigned tail =
-        (ninth & (0u - has_ninth)) * (1 + 9 * has_tenth) + (tenth & (0u - has_tenth));
-    magnitude = word_value(word, 8) * powers_of_ten[more] + tail;
-    count = 8 + more;
-  }
-  const unsigned length = sign + count;
-  if (file.position + length >= file.end) return false;
-  if (magnitude > 2147483647u + sign_bit(negative)) return false;
-  value = with_sign(static_cast<std::uint32_t>(magnitude), negative);
-  after = first + length;
-  return true;
-}
+using integer_text::integer_by_digits;
 
 // The same integer ending in a received blank: its value and the blank's place. An eleventh digit
 // is no blank.
