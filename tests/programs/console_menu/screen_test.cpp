@@ -260,25 +260,22 @@ TEST(IgnoredKeys, ChangeNothing) {
   }
 }
 
-// Alt+Esc (ESC ESC with nothing behind) is neither Esc nor two: in the main menu and in a
-// submenu it changes nothing.
-TEST(IgnoredKeys, AltEscChangesNothing) {
-  const std::string alt_esc = "\x1b\x1b";
+// Esc Esc and Esc Enter that arrive together, typed quickly or ahead, are two keys each: from
+// a submenu back to the main menu and out of the program, or back and into the File submenu.
+TEST(EscapeTogether, IsEscThenTheKey) {
+  {
+    Terminal terminal(console_menu());
+    expect_menu(terminal, main_entries, 1);
+    walk(terminal, {{down + enter, &edit_entries, 1}});
+    terminal.press(escape + escape);
+    const harness::Outcome outcome = terminal.wait_for_end(deadline);
+    ASSERT_FALSE(outcome.timed_out) << "Esc Esc did not end the program" << terminal.dump();
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
+    EXPECT_TRUE(shows(terminal, main_entries, 0)) << terminal.dump();
+  }
   Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
-  terminal.press(down);
-  expect_menu(terminal, main_entries, 2);
-  long before = bytes_read(terminal.child().pid());
-  terminal.press(alt_esc);
-  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
-  expect_menu(terminal, main_entries, 2);
-  terminal.press(enter);
-  expect_menu(terminal, edit_entries, 1);
-  before = bytes_read(terminal.child().pid());
-  terminal.press(alt_esc);
-  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
-  terminal.press(down);
-  expect_menu(terminal, edit_entries, 2);
+  walk(terminal, {{down + enter, &edit_entries, 1}, {escape + enter, &file_entries, 1}});
   quit_from_a_submenu(terminal);
 }
 
