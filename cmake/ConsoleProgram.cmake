@@ -18,8 +18,10 @@ set(declared_inline_only -fno-inline-small-functions -fno-inline-functions
     -fno-inline-functions-called-once -fno-partial-inlining)
 set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -fno-split-paths
     -fno-thread-jumps -fno-ipa-cp-clone)
+# On Windows, without unwind tables MinGW keeps the classic frame layout that the walk follows.
 target_compile_options(console_support_report_options INTERFACE
   -fno-omit-frame-pointer -fno-optimize-sibling-calls
+  "$<$<PLATFORM_ID:Windows>:-fno-asynchronous-unwind-tables;-fno-unwind-tables>"
   "$<$<CXX_COMPILER_ID:GNU>:${declared_inline_only};${statement_site_options}>"
   "$<$<CXX_COMPILER_ID:Clang>:-finline-hint-functions>"
   "$<$<NOT:$<CXX_COMPILER_ID:GNU,Clang>>:-fno-inline>")

@@ -8,6 +8,7 @@ include(CMakePackageConfigHelpers)
 set(console_support_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/console_support)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/include/console_support
+        ${CONSOLE_SUPPORT_GENERATED_INCLUDE}/console_support
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set_target_properties(console_support PROPERTIES EXPORT_NAME library)
@@ -54,5 +55,17 @@ Libs: -L\${libdir} -lconsole_support_start_up -lconsole_support \${libdir}/conso
 ")
 install(FILES ${PROJECT_BINARY_DIR}/console_support.pc DESTINATION ${pkgconfig_dir}
         COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/console_support
-        COMPONENT development)
+
+# The guide and the example, with the licence: the component "documents" in an installed tree,
+# and the Debian package's own copy in its documentation folder (see Packaging.cmake).
+function(install_documents folder component)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-programs.md DESTINATION ${folder}
+          COMPONENT ${component} ${ARGN})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${folder}/examples
+          COMPONENT ${component} ${ARGN}
+          PATTERN check EXCLUDE PATTERN packages.txt EXCLUDE)
+endfunction()
+set(console_support_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/console_support)
+install_documents(${console_support_doc_dir} documents)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${console_support_doc_dir}
+        COMPONENT documents)

@@ -1,8 +1,11 @@
 # Packages: `cpack` in a Linux build makes the Debian package of the programs and their manual
 # pages; in the Windows build it makes a .zip of the .exe files and a read-me. Both hold the
-# programs alone (the install component "programs"), not the library's development files; the
-# Debian package's own files (component "debian") are installed only into the package.
+# programs alone (the install component "programs"); the Debian package's own files (component
+# "debian") are installed only into the package. `cpack --config CPackDevelopmentConfig.cmake`
+# makes the library's package from the same settings (components "development" and, for Debian,
+# "development_debian", for Windows "documents"; see the end of this file).
 set(CPACK_PACKAGE_NAME console-support-programs)
+set(development_package_name libconsole-support-dev)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "console_support")
 
@@ -79,6 +82,10 @@ else()
   endforeach()
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man ${PROJECT_BINARY_DIR}/debian)
   install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  set(reference_page ${PROJECT_BINARY_DIR}/man/console_support.3.gz)
+  add_gzipped_file(${PROJECT_SOURCE_DIR}/man/console_support.3 ${reference_page})
+  list(APPEND gzipped ${reference_page})
+  install(FILES ${reference_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
 
   # The copyright file in Debian's machine-readable form, its licence text taken from LICENSE.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
@@ -90,15 +97,28 @@ else()
   string(REPLACE "\n" "\n " license_text "${license_text}")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
                  ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
-                 ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
-  add_gzipped_file(${PROJECT_BINARY_DIR}/debian/changelog
-                   ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-  add_custom_target(package_documents ALL DEPENDS ${gzipped} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
-
-  set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
-  install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz
-          DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+  # Each package's copyright file and changelog in its documentation folder; the library's
+  # package also has the guide and the example there.
+  set(changelogs)
+  foreach(package_name ${CPACK_PACKAGE_NAME} ${development_package_name})
+    if(package_name STREQUAL CPACK_PACKAGE_NAME)
+      set(package_change "the nine programs, their manual pages and the console_support\n    runtime they share.")
+      set(component debian)
+    else()
+      set(package_change "the console_support library for programs of one's own, its\n    manual page, a guide and an example.")
+      set(component development_debian)
+    endif()
+    set(changelog ${PROJECT_BINARY_DIR}/debian/${package_name}/changelog)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${changelog} @ONLY)
+    add_gzipped_file(${changelog} ${changelog}.gz)
+    list(APPEND changelogs ${changelog}.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog}.gz
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package_name} COMPONENT ${component}
+            EXCLUDE_FROM_ALL)
+  endforeach()
+  add_custom_target(package_documents ALL DEPENDS ${gzipped} ${changelogs})
+  install_documents(${CMAKE_INSTALL_DATAROOTDIR}/doc/${development_package_name}
+                    development_debian EXCLUDE_FROM_ALL)
 
   # Static console programs are a choice, explained in the override file.
   set(static_programs)
@@ -126,6 +146,50 @@ else()
   # dependencies come from what menu_window loads: the Qt 6 libraries (libqt6gui6 also holds
   # the X11 platform plug-in) and the C and C++ runtimes they need in any case.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The architecture the build is for, so that a cross build is packaged as a native one is.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  endif()
 endif()
 
 include(CPack)
+
+# The library's package: the settings above with its own name, contents and description.
+set(project_entry "${PROJECT_BINARY_DIR};${PROJECT_NAME}")
+if(WIN32)
+  set(development_settings "\
+set(CPACK_PACKAGE_FILE_NAME console-support-dev-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INSTALL_CMAKE_PROJECTS \"${project_entry};development;/;${project_entry};documents;/\")
+")
+else()
+  # The archives are built against the C++ runtime of the compiler that built them.
+  set(runtime libstdc++-dev)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    string(REGEX MATCH "^[0-9]+" compiler_major ${CMAKE_CXX_COMPILER_VERSION})
+    set(runtime libstdc++-${compiler_major}-dev)
+  endif()
+  set(development_settings "\
+set(CPACK_PACKAGE_NAME ${development_package_name})
+set(CPACK_PACKAGE_FILE_NAME ${development_package_name}-${PROJECT_VERSION}-Linux)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    \"${project_entry};development;/;${project_entry};development_debian;/\")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    \"Console runtime library for programs of plain write and read statements\")
+set(CPACK_PACKAGE_DESCRIPTION \"\\
+console_support gives a program of one's own its start-up, its standard files,
+fixed rules for writing and reading strings, characters, integers and reals,
+disk text files, the check after every statement and numbered run-time error
+reports with their exit codes. This package holds the headers, the static
+libraries, a CMake package and a pkg-config file, the reference manual page,
+a guide and an example.\")
+set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS ${runtime})
+")
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/CPackDevelopmentConfig.cmake "\
+# cpack --config CPackDevelopmentConfig.cmake: the library's package.
+include(\"\${CMAKE_CURRENT_LIST_DIR}/CPackConfig.cmake\")
+${development_settings}")

@@ -63,6 +63,10 @@ struct EndCase {
   bool end_of_line;
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class EndTests : public DiskFile, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndTests, AfterReadingTheLines) {
@@ -196,6 +200,10 @@ struct RefusalCase {
   bool for_output;
   std::uint16_t code;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Refusals : public DiskFile, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -25,6 +25,16 @@ struct IntegerCase {
   std::optional<std::int32_t> value;
 };
 
+// "$1F" gives 31, "12abc" does not convert.
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.token));
+  if (c.value) {
+    *out << " gives " << *c.value;
+  } else {
+    *out << " does not convert";
+  }
+}
+
 class IntegerConversion : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(IntegerConversion, ConvertsTheWholeToken) {
@@ -69,6 +79,15 @@ struct RealCase {
   const char* token;
   std::optional<double> value;
 };
+
+void PrintTo(const RealCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.token));
+  if (c.value) {
+    *out << " gives " << *c.value;
+  } else {
+    *out << " does not convert";
+  }
+}
 
 class RealConversion : public ::testing::TestWithParam<RealCase> {};
 

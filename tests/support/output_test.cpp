@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "console_support/output.hpp"
 #include "console_support/statements.hpp"
@@ -26,6 +27,12 @@ struct RealCase {
   int decimals;
   const char* text;
 };
+
+// fixed(12.5, 5, 2) gives "12.50".
+void PrintTo(const RealCase& c, std::ostream* out) {
+  *out << "fixed(" << c.value << ", " << c.width << ", " << c.decimals << ") gives "
+       << ::testing::PrintToString(std::string(c.text));
+}
 
 class RealText : public ::testing::TestWithParam<RealCase> {};
 
@@ -79,6 +86,23 @@ TEST_F(OutputTest, FieldRuleForEveryKindOfItem) {
   write_integer(*out.file, 42, 4);
   write_integer(*out.file, 12345, 2);
   EXPECT_EQ(out.text(), "  abcabcdefx  cd  4212345");
+}
+
+// In a statement, field(value, width) gives text, a char and an integer the same field rule.
+TEST_F(OutputTest, StatementFieldsOfEveryKind) {
+  const BoundedString<10> name = "Ann";
+  const std::string text = "string";
+  const std::string_view view = "view";
+  const std::int16_t count = -32768;
+  write_line(*out.file, "[", field(name, 5), "|", field(text, 3), "|", field(view, 0), "|",
+             field("abc", -2), "]");
+  write_line(*out.file, "[", field('c', 3), "|", field('d', 1), "|", field(count, 8), "|",
+             field(std::int32_t{42}, 1), "|", fixed(1.5, 6, 1), "]");
+  write(*out.file, text, view, name, ' ', count);
+  EXPECT_EQ(out.sink.bytes,
+            "[  Ann|string|view|abc]\r\n"
+            "[  c|d|  -32768|42|   1.5]\r\n"
+            "stringviewAnn -32768");
 }
 
 TEST_F(OutputTest, IntegersOverTheWholeSignedRange) {

@@ -18,6 +18,10 @@ struct FaultCase {
   int error;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.fault << " gives " << c.error;
+}
+
 class ProcessorException : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ProcessorException, BecomesItsRunTimeError) {

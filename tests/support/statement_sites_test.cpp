@@ -63,6 +63,10 @@ struct SameStatement {
   std::string other_way;
 };
 
+void PrintTo(const SameStatement& same, std::ostream* out) {
+  *out << same.how;
+}
+
 class OneStatement : public ::testing::TestWithParam<SameStatement> {};
 
 TEST_P(OneStatement, ReportsOneLocationWhicheverWayItIsReached) {
@@ -88,6 +92,10 @@ struct RealRead {
   std::string input;
   int routines;  // active routines listed in the report
 };
+
+void PrintTo(const RealRead& read, std::ostream* out) {
+  *out << read.name;
+}
 
 class RealOverflow : public ::testing::TestWithParam<RealRead> {};
 

@@ -5,54 +5,51 @@
 // io_check. They are always inlined so that io_check is called from the statement itself and
 // reports the statement's own location.
 
-#include <concepts>
 #include <cstdint>
-#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "console_support/bounded_string.hpp"
 #include "console_support/input.hpp"
 #include "console_support/integer_text.hpp"
+#include "console_support/items.hpp"
 #include "console_support/output.hpp"
 #include "console_support/runtime.hpp"
 #include "console_support/text_file.hpp"
 
 namespace console_support {
 
-// A real written in fixed notation with a field width and a number of decimals.
-struct FixedReal {
-  double value;
-  std::int32_t width;
-  std::int32_t decimals;
-};
-
-constexpr FixedReal fixed(double value, std::int32_t width, std::int32_t decimals) {
-  return {value, width, decimals};
-}
-
 // The item writes and reads of one statement; inlined like the statements themselves, since
 // the programs are built without inlining and a call per item would cost more than the item.
 namespace items {
 
-[[gnu::always_inline]] inline void write_item(TextFile& file, const char* text) {
-  write_string(file, text, 0);
-}
-[[gnu::always_inline]] inline void write_item(TextFile& file, std::string_view text) {
-  write_string(file, text, 0);
-}
-template <std::size_t N>
-[[gnu::always_inline]] inline void write_item(TextFile& file, const BoundedString<N>& text) {
-  write_string(file, text.view(), 0);
+template <Text Value>
+[[gnu::always_inline]] inline void write_item(TextFile& file, const Value& text) {
+  write_string(file, text_of(text), 0);
 }
 [[gnu::always_inline]] inline void write_item(TextFile& file, char character) {
   write_char(file, character, 0);
 }
-template <std::integral Integer>
-requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
-    [[gnu::always_inline]] inline void write_item(TextFile& file, Integer value) {
-  write_integer(file, static_cast<std::int32_t>(value), 0);
+template <Integer Value>
+[[gnu::always_inline]] inline void write_item(TextFile& file, Value value) {
+  write_integer(file, value, 0);
 }
 [[gnu::always_inline]] inline void write_item(TextFile& file, FixedReal real) {
   write_real(file, real.value, real.width, real.decimals);
+}
+[[gnu::always_inline]] inline void write_item(TextFile& file, StringField text) {
+  write_string(file, text.text, text.width);
+}
+[[gnu::always_inline]] inline void write_item(TextFile& file, CharField character) {
+  write_char(file, character.character, character.width);
+}
+[[gnu::always_inline]] inline void write_item(TextFile& file, IntegerField integer) {
+  write_integer(file, integer.value, integer.width);
+}
+// Whatever else is given: a compile error that says what to write instead.
+template <class Value>
+requires(!Item<Value>) void write_item(TextFile&, const Value&) {
+  refuse_item<Value>();
 }
 
 // A 16-bit variable keeps the low 16 bits of the 32-bit value read, with no range check.
@@ -72,6 +69,20 @@ requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
 template <std::size_t N>
 [[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
   target = read_string(file, N);
+}
+template <class Value>
+requires(!Target<Value>) void read_item(TextFile&, Value&) {
+  refuse_target<Value>();
+}
+
+// A target is a variable of its own: a constant or a temporary is refused as well.
+template <class Variable>
+[[gnu::always_inline]] inline void read_target(TextFile& file, Variable&& target) {
+  if constexpr (std::is_lvalue_reference_v<Variable>) {
+    read_item(file, target);
+  } else {
+    refuse_target<const Variable>();
+  }
 }
 
 // A line of one integer, read or written in place in the buffer in the usual case, so that a
@@ -135,10 +146,9 @@ template <class... Items>
 
 // A line of one integer, and a line read into one integer: one call each, the statement's
 // usual form in a file of numbers.
-template <std::integral Integer>
-requires(!std::same_as<Integer, char> && !std::same_as<Integer, bool>)
-    [[gnu::always_inline]] inline void write_line(TextFile& file, const Integer& value) {
-  items::write_integer_line_in_place(file, static_cast<std::int32_t>(value));
+template <items::Integer Value>
+[[gnu::always_inline]] inline void write_line(TextFile& file, const Value& value) {
+  items::write_integer_line_in_place(file, value);
   io_check();
 }
 
@@ -152,8 +162,8 @@ template <class... Items>
 
 // Read into the targets and discard the rest of the line (no targets: wait for Enter).
 template <class... Targets>
-[[gnu::always_inline]] inline void read_line(TextFile& file, Targets&... targets) {
-  (items::read_item(file, targets), ...);
+[[gnu::always_inline]] inline void read_line(TextFile& file, Targets&&... targets) {
+  (items::read_target(file, std::forward<Targets>(targets)), ...);
   read_line_end(file);
   io_check();
 }
@@ -169,8 +179,8 @@ template <class... Targets>
 
 // Read into the targets and leave the rest of the line for the next statement.
 template <class... Targets>
-[[gnu::always_inline]] inline void read(TextFile& file, Targets&... targets) {
-  (items::read_item(file, targets), ...);
+[[gnu::always_inline]] inline void read(TextFile& file, Targets&&... targets) {
+  (items::read_target(file, std::forward<Targets>(targets)), ...);
   end_read(file);
   io_check();
 }

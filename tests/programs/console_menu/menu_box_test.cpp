@@ -15,6 +15,10 @@ struct WidthCase {
   std::int16_t x, y, width, expected_width;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* out) {
+  *out << "width " << c.width << " at column " << c.x << " gives " << c.expected_width;
+}
+
 class MenuWidth : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(MenuWidth, IsLimitedTo24AndToColumn80) {
@@ -39,6 +43,10 @@ struct LabelCase {
   std::string name;
   std::string label;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.name) << " in " << c.width;
+}
 
 class MenuLabel : public testing::TestWithParam<LabelCase> {};
 

@@ -420,6 +420,10 @@ struct SmallScreen {
   int columns, rows;
 };
 
+void PrintTo(const SmallScreen& screen, std::ostream* out) {
+  *out << screen.columns << "x" << screen.rows;
+}
+
 class TooSmallScreens : public testing::TestWithParam<SmallScreen> {};
 
 // Smaller than the menu needs: a one-line notice in place of a clipped menu. The keys work

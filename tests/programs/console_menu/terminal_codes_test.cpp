@@ -366,6 +366,12 @@ struct ColourCase {
   std::string sgr;
 };
 
+// The attribute in hexadecimal, as the PC palette is read.
+void PrintTo(const ColourCase& c, std::ostream* out) {
+  *out << "attribute " << std::hex << std::uppercase << int{c.colours.attribute} << std::dec
+       << (c.colours.terminal_default ? " as the terminal's own" : "");
+}
+
 class ColourSelection : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourSelection, MapsThePcPaletteOntoTheTerminals) {
@@ -388,6 +394,11 @@ struct TextCase {
   Charset charset;
   std::string terminal_text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(c.pc_text)
+       << (c.charset == Charset::utf8 ? " in UTF-8" : " in line drawing");
+}
 
 class TextEncoding : public testing::TestWithParam<TextCase> {};
 

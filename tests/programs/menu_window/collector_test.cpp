@@ -65,6 +65,10 @@ struct CollectorCase {
   std::string remains;             // shown at exit; empty for no box
 };
 
+void PrintTo(const CollectorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class CollectorRule : public Collector, public ::testing::WithParamInterface<CollectorCase> {};
 
 TEST_P(CollectorRule, ShowsWhenAParagraphEndsOrTheBoxIsFull) {

@@ -33,6 +33,10 @@ struct NoDisplayCase {
   Environment environment;
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 // Not the toolkit's abort: one line that says so, and an exit code of the program's own.
