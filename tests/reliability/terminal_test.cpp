@@ -155,6 +155,59 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalPair{"stop_then_terminate", SIGTSTP, SIGTERM, SIGTERM}),
     [](const ::testing::TestParamInfo<SignalPair>& info) { return info.param.name; });
 
+char process_state(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
+}
+
+pid_t first_child(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = 0;
+  in >> child;
+  return child;
+}
+
+// Under a shell with job control: stopped, then continued in the background (bg), the program
+// stops again as soon as it would take the terminal, and the shell keeps its own modes; brought
+// to the foreground (fg) it has the terminal again.
+TEST(UnderAShell, ContinuedInTheBackgroundStopsAgainUntilInTheForeground) {
+  harness::Command command = harness::on_terminal({"bash", "--norc", "--noprofile", "-i"});
+  command.clean_environment = true;
+  command.environment = {{"TERM", "xterm"}, {"PS1", "$ "}, {"PATH", "/usr/bin:/bin"}};
+  harness::Terminal terminal(command);
+  const auto shown = [&](const std::string& text) {
+    return terminal.wait_for([&] { return terminal.output().find(text) != std::string::npos; },
+                             10s);
+  };
+  ASSERT_TRUE(shown("$ ")) << "no prompt" << terminal.dump();
+  terminal.press(std::string(CONSOLE_MENU) + "\r");
+  expect_menu(terminal, main_entries, 1);
+  ASSERT_FALSE(HasFailure());
+  const pid_t program = first_child(terminal.child().pid());
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGTSTP);
+  ASSERT_TRUE(shown("Stopped")) << terminal.dump();
+  const termios shell_modes = terminal.modes_now();
+  terminal.press("bg\r");
+  ASSERT_TRUE(shown("&\r\n")) << terminal.dump();
+  EXPECT_TRUE(harness::poll_for([&] { return process_state(program) == 'T'; }, 10s, 1ms))
+      << "continued in the background, the program did not stop again";
+  EXPECT_TRUE(same_modes(terminal.modes_now(), shell_modes));
+  terminal.press("fg\r");
+  expect_menu(terminal, main_entries, 1);
+  terminal.press(down);
+  expect_menu(terminal, main_entries, 2);
+  terminal.press(end + enter);
+  // The shell's prompt below the menu, once the program has ended.
+  EXPECT_TRUE(terminal.wait_for([&] { return terminal.row(24) == "$"; }, 10s)) << terminal.dump();
+  terminal.press("exit $?\r");
+  const harness::Outcome outcome = terminal.wait_for_end(10s);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.description() << terminal.dump();
+}
+
 #ifndef SANITIZED
 
 // A terminal of 65535 by 65535 cells, under a limit of the address space far below what so many
