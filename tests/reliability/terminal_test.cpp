@@ -178,21 +178,28 @@ TEST(UnderAShell, ContinuedInTheBackgroundStopsAgainUntilInTheForeground) {
   command.clean_environment = true;
   command.environment = {{"TERM", "xterm"}, {"PS1", "$ "}, {"PATH", "/usr/bin:/bin"}};
   harness::Terminal terminal(command);
-  const auto shown = [&](const std::string& text) {
-    return terminal.wait_for([&] { return terminal.output().find(text) != std::string::npos; },
-                             10s);
+  const pid_t shell = terminal.child().pid();
+  // Waiting for a line, the shell has its own modes set.
+  const auto shell_waits = [&](const std::string& after) {
+    return terminal.wait_for(
+        [&] {
+          return terminal.output().find(after) != std::string::npos &&
+                 (reliability::waits_in(shell, SYS_pselect6, 1) ||
+                  reliability::waits_in(shell, SYS_read, 0));
+        },
+        10s);
   };
-  ASSERT_TRUE(shown("$ ")) << "no prompt" << terminal.dump();
+  ASSERT_TRUE(shell_waits("$ ")) << "no prompt" << terminal.dump();
+  const termios shell_modes = terminal.modes_now();
   terminal.press(std::string(CONSOLE_MENU) + "\r");
   expect_menu(terminal, main_entries, 1);
   ASSERT_FALSE(HasFailure());
-  const pid_t program = first_child(terminal.child().pid());
+  const pid_t program = first_child(shell);
   ASSERT_GT(program, 0);
   ::kill(program, SIGTSTP);
-  ASSERT_TRUE(shown("Stopped")) << terminal.dump();
-  const termios shell_modes = terminal.modes_now();
+  ASSERT_TRUE(shell_waits("Stopped")) << terminal.dump();
   terminal.press("bg\r");
-  ASSERT_TRUE(shown("&\r\n")) << terminal.dump();
+  ASSERT_TRUE(shell_waits("&\r\n")) << terminal.dump();
   EXPECT_TRUE(harness::poll_for([&] { return process_state(program) == 'T'; }, 10s, 1ms))
       << "continued in the background, the program did not stop again";
   EXPECT_TRUE(same_modes(terminal.modes_now(), shell_modes));
