@@ -637,7 +637,7 @@ TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
   // The default action of these signals writes a core file, which a test has no use for.
   const rlimit no_core{0, 0};
   ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL}) {
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) {
     Terminal terminal(console_menu());
     expect_menu(terminal, main_entries, 1);
     terminal.signal(signal_number);
