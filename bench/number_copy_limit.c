@@ -10,9 +10,17 @@
    A token that does not convert ends the program with exit code 106, a missing "f" with 2, a
    "g" that cannot be written with 101 or the system's code, and "g" is then left as it was.
 
-   How: 256 KiB reads; lines of the usual form ("-123" and a line end) parsed in place, anything
-   else through a general reader; the 16-bit values counted, not compared; each distinct value
-   formatted once per half; 64 KiB writes. */
+   How, each step the cheapest we know of:
+   - 256 KiB reads into a buffer that stays in the second-level cache;
+   - line ends found 16 bytes at a time (SSE2), so that where a line starts never waits for the
+     conversion of the line before it;
+   - a line of the usual form ("-123" and LF or CR LF) converted from one 8-byte load: its
+     length is known from the line end, so one mask tests that every byte is a digit and three
+     multiplications combine them; anything else goes to a general reader;
+   - the 16-bit values counted, not compared (a sort in linear time, 512 KiB of counts);
+   - each distinct value formatted once per half, with its CR LF, as one 8-byte word; a run of
+     equal pairs of lines written as one 16-byte store per pair;
+   - 256 KiB writes. */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
@@ -21,9 +29,13 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { read_size = 256 * 1024, margin = 16, write_size = 64 * 1024, end_of_file = -1 };
+#include <emmintrin.h>
 
-static char input[read_size + margin];
+enum { read_size = 256 * 1024, margin = 16, write_size = 256 * 1024, end_of_file = -1 };
+
+/* 16-byte aligned, so that the scan of line ends loads whole aligned chunks; `margin` bytes
+   after the received ones may be loaded, never taken. */
+static _Alignas(16) char input[read_size + margin];
 static size_t position, filled;
 static int input_handle, input_ended;
 /* counts[value + 32768] + 2^32 * wraps[value + 32768]: how often a 16-bit value was read.
@@ -140,53 +152,76 @@ static int32_t read_integer(void) {
   return value;
 }
 
-/* A line of the usual form at `position`: the number counted and the line passed; false for
-   anything else, which the general reader then takes. Up to 8 digits at once: the eight bytes
-   after the sign, less '0', are digits while below 10; the first that is not ends them, and the
-   digits are then combined in pairs, fours and eights. */
-static int usual_line(void) {
-  const char* p = input + position;
-  int negative = *p == '-';
-  p += negative;
-  uint64_t word;
-  memcpy(&word, p, 8);
+/* The value of `count` (1 to 8) digit bytes at the bottom of a word, when they are all digits:
+   less '0', a byte is a digit when below 10, so that neither its top bit nor that of the byte
+   plus 118 is set. Moved to the top, so that the bytes below are leading zeros, and then
+   combined in pairs, fours and eights. */
+static int word_digits(uint64_t word, unsigned count, uint32_t* value) {
   uint64_t values = word - 0x3030303030303030u;
   uint64_t not_digits = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
-  if (not_digits == 0) return 0; /* 8 digits or more */
-  int digits = __builtin_ctzll(not_digits) / 8;
-  if (digits == 0) return 0;
-  values <<= 64 - 8 * digits;
+  if ((not_digits << (64 - 8 * count)) != 0) return 0;
+  values <<= 64 - 8 * count;
   values = (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FFu;
   values = (values * ((100ull << 16) + 1) >> 16) & 0x0000FFFF0000FFFFu;
-  uint32_t magnitude = (uint32_t)((values * ((10000ull << 32) + 1)) >> 32);
-  p += digits;
-  if (*p == '\n') {
-    ++p;
-  } else if (*p == '\r') {
-    p += 1 + (p[1] == '\n');
-  } else {
-    return 0;
-  }
-  count_number((int32_t)(negative ? 0 - magnitude : magnitude));
-  position = (size_t)(p - input);
+  *value = (uint32_t)((values * ((10000ull << 32) + 1)) >> 32);
   return 1;
+}
+
+/* The line from `start` to its LF at `lf`, when of the usual form: its number counted. */
+static int usual_line(size_t start, size_t lf) {
+  size_t length = lf - start;
+  if (length == 0) return 0;
+  length -= input[lf - 1] == '\r';
+  uint64_t word;
+  memcpy(&word, input + start, 8);
+  unsigned negative = (uint8_t)word == '-';
+  word >>= 8 * negative;
+  unsigned count = (unsigned)length - negative;
+  uint32_t magnitude;
+  if (count - 1 > 7 - negative || !word_digits(word, count, &magnitude)) return 0;
+  uint32_t mask = 0u - negative;
+  count_number((int32_t)((magnitude ^ mask) - mask));
+  return 1;
+}
+
+/* Counts the usual lines from `position` whose LF lies in a received 16-byte chunk; stops before
+   the first other line, or where no whole chunk is left. */
+static void scan_lines(void) {
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  size_t start = position;
+  size_t chunk = start & ~(size_t)15;
+  unsigned skipped = (unsigned)(start - chunk);
+  for (; chunk + 16 <= filled; chunk += 16, skipped = 0) {
+    const __m128i bytes = _mm_load_si128((const __m128i*)(input + chunk));
+    unsigned ends = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed));
+    ends &= ~0u << skipped;
+    for (; ends != 0; ends &= ends - 1) {
+      size_t lf = chunk + (size_t)__builtin_ctz(ends);
+      if (!usual_line(start, lf)) {
+        position = start;
+        return;
+      }
+      start = lf + 1;
+    }
+  }
+  position = start;
 }
 
 static void read_numbers(void) {
   input_handle = open("f", O_RDONLY);
   if (input_handle < 0) fail(errno == ENOENT ? 2 : 5, "f cannot be opened");
-  /* The file's outer and inner tests, as number_copy makes them. */
+  /* The usual lines in bulk; then one line of any form by the file's outer and inner tests, as
+     number_copy makes them: an empty line, a number with blanks before it or text after it, a
+     line that the buffer's end cuts, the end of the file. */
   for (;;) {
-    if (filled - position < margin) refill();
-    while (filled - position >= margin && usual_line()) {
-    }
+    if (!input_ended && filled - position < read_size / 2) refill();
+    scan_lines();
     int c = peek();
     if (c == end_of_file || c == 26) break;
     if (c == '\r' || c == '\n') {
       read_line_end();
       continue;
     }
-    if (filled - position >= margin && usual_line()) continue;
     count_number(read_integer());
     read_line_end();
   }
@@ -208,67 +243,88 @@ static void hand_over(void) {
   output_end = 0;
 }
 
-/* Walks the sorted numbers upward through the counts, with the text of the value it stands at. */
+/* Walks the sorted numbers upward through the counts: the value it stands at, how many of it are
+   left to give, and its line ("-123" CR LF) as the bytes of a word. */
 struct cursor {
   int32_t value;
-  uint64_t given;
-  char text[8];
+  uint64_t left;
+  uint64_t line;
   size_t length;
 };
 
 static void format(struct cursor* cursor) {
-  char digits[8];
-  size_t n = 0;
-  uint32_t magnitude = cursor->value < 0 ? (uint32_t)-cursor->value : (uint32_t)cursor->value;
+  char text[16];
+  size_t n = sizeof text;
+  text[--n] = '\n';
+  text[--n] = '\r';
+  uint32_t magnitude = cursor->value < 0 ? 0u - (uint32_t)cursor->value : (uint32_t)cursor->value;
   do {
-    digits[n++] = (char)('0' + magnitude % 10);
+    text[--n] = (char)('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  size_t length = 0;
-  if (cursor->value < 0) cursor->text[length++] = '-';
-  while (n > 0) cursor->text[length++] = digits[--n];
-  cursor->length = length;
+  if (cursor->value < 0) text[--n] = '-';
+  cursor->length = sizeof text - n;
+  memcpy(&cursor->line, text + n, 8);
 }
 
-static void next_number(struct cursor* cursor) {
-  if (cursor->given == count_of(cursor->value)) {
-    do {
-      ++cursor->value;
-    } while (count_of(cursor->value) == 0);
-    cursor->given = 0;
-    format(cursor);
+/* Moves on to the next value that has numbers left, when the current one has none. */
+static void ensure_left(struct cursor* cursor) {
+  if (cursor->left != 0) return;
+  do {
+    ++cursor->value;
+  } while (count_of(cursor->value) == 0);
+  cursor->left = count_of(cursor->value);
+  format(cursor);
+}
+
+/* Passes over `numbers` numbers. */
+static void pass(struct cursor* cursor, uint64_t numbers) {
+  while (numbers > 0) {
+    ensure_left(cursor);
+    uint64_t taken = numbers < cursor->left ? numbers : cursor->left;
+    cursor->left -= taken;
+    numbers -= taken;
   }
-  ++cursor->given;
 }
 
-static void put_number(const struct cursor* cursor, int line_end) {
+static void put_line(const struct cursor* cursor) {
   if (output_end + 16 > write_size) hand_over();
-  memcpy(output + output_end, cursor->text, 8);
+  memcpy(output + output_end, &cursor->line, 8);
   output_end += cursor->length;
-  if (line_end) {
-    output[output_end++] = '\r';
-    output[output_end++] = '\n';
-  }
 }
 
 static void write_numbers(void) {
   output_handle = open("g", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (output_handle < 0) fail(errno == ENOENT ? 3 : 5, "g cannot be created");
   uint64_t half = count / 2;
-  struct cursor lower = {-32768, 0, {0}, 0}, upper = {-32768, 0, {0}, 0};
-  format(&lower);
-  format(&upper);
-  for (uint64_t i = 1; i <= half; ++i) next_number(&upper);
-  for (uint64_t i = 1; i <= half; ++i) {
-    next_number(&lower);
-    put_number(&lower, 1);
-    next_number(&upper);
-    put_number(&upper, i + half != count);
+  struct cursor lower = {-32769, 0, 0, 0}, upper = {-32769, 0, 0, 0};
+  pass(&upper, half);
+  /* Runs of equal pairs: the two lines as one 16-byte store each. */
+  for (uint64_t pairs = half; pairs > 0;) {
+    ensure_left(&lower);
+    ensure_left(&upper);
+    uint64_t run = lower.left < upper.left ? lower.left : upper.left;
+    if (run > pairs) run = pairs;
+    char both[24];
+    memcpy(both, &lower.line, 8);
+    memcpy(both + lower.length, &upper.line, 8);
+    const __m128i pair = _mm_loadu_si128((const __m128i*)both);
+    const size_t length = lower.length + upper.length;
+    for (uint64_t i = 0; i < run; ++i) {
+      if (output_end + 16 > write_size) hand_over();
+      _mm_storeu_si128((__m128i*)(output + output_end), pair);
+      output_end += length;
+    }
+    lower.left -= run;
+    upper.left -= run;
+    pairs -= run;
   }
   if (count % 2 == 1) {
-    next_number(&upper);
-    put_number(&upper, 0);
+    ensure_left(&upper);
+    put_line(&upper);
   }
+  /* No line end after the last number. */
+  if (output_end >= 2) output_end -= 2;
   hand_over();
   if (close(output_handle) != 0) fail(101, "g could not be written");
 }

@@ -10,9 +10,10 @@ include(GNUInstallDirs)
 # GCC is told so by turning off each inlining of what is not, Clang by inlining hinted
 # functions only, any other compiler by no inlining at all. GCC also neither merges statements
 # that end alike (cross-jumping, tail merging, identical routines) nor copies one (path
-# splitting, jump threading, constant clones). The one list of these options: the start-up
-# library carries it to every program linked with it, in this build and in the installed
-# package (console_support::console_support), and the pkg-config file repeats it.
+# splitting, jump threading, constant clones); Clang is kept from both by the statements'
+# attributes (runtime.hpp). The one list of these options: the start-up library carries it to
+# every program linked with it, in this build and in the installed package
+# (console_support::console_support), and the pkg-config files repeat it, one per compiler.
 add_library(console_support_report_options INTERFACE)
 set(declared_inline_only -fno-inline-small-functions -fno-inline-functions
     -fno-inline-functions-called-once -fno-partial-inlining)

@@ -32,6 +32,10 @@ install(FILES ${PROJECT_BINARY_DIR}/console_supportConfig.cmake
         DESTINATION ${console_support_cmake_dir} COMPONENT development)
 
 # pkg-config: the same flags as the CMake target, the prefix found from the file's own place.
+# The target gives each compiler its own report options, which a .pc file cannot: there is one
+# file per compiler, console_support for GCC (Debian's c++, and MinGW's) and, on Linux,
+# console_support-clang for Clang, each with only what that compiler accepts. They differ only
+# in Cflags.
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE "${pkgconfig_dir}")
   set(pc_prefix ${CMAKE_INSTALL_PREFIX})
@@ -40,21 +44,51 @@ else()
   string(REGEX REPLACE "/$" "" up "${up}")
   set(pc_prefix "\${pcfiledir}/${up}")
 endif()
-set(pc_report_options
-    "$<JOIN:$<TARGET_PROPERTY:console_support_report_options,INTERFACE_COMPILE_OPTIONS>, >")
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/console_support.pc CONTENT "\
+
+# The target's report options as the compiler `id` gets them: each test of the compiler in them
+# decided for that compiler, whichever compiler this build uses.
+function(report_options_for id out)
+  get_target_property(options console_support_report_options INTERFACE_COMPILE_OPTIONS)
+  string(REGEX MATCHALL [[\$<CXX_COMPILER_ID:[^>]*>]] tests "${options}")
+  foreach(test IN LISTS tests)
+    string(REGEX REPLACE [[^\$<CXX_COMPILER_ID:(.*)>$]] [[\1]] ids "${test}")
+    string(REPLACE "," ";" ids "${ids}")
+    set(decided 0)
+    if(id IN_LIST ids)
+      set(decided 1)
+    endif()
+    string(REPLACE "${test}" "${decided}" options "${options}")
+  endforeach()
+  set(${out} "$<JOIN:$<FILTER:${options},EXCLUDE,^$>, >" PARENT_SCOPE)
+endfunction()
+
+set(pc_compilers GNU)
+if(NOT WIN32)
+  list(APPEND pc_compilers Clang)
+endif()
+foreach(compiler IN LISTS pc_compilers)
+  report_options_for(${compiler} pc_report_options)
+  if(compiler STREQUAL "GNU")
+    set(pc_name console_support)
+    set(pc_for "GCC; console_support-clang for Clang")
+  else()
+    set(pc_name console_support-clang)
+    set(pc_for "Clang; console_support for GCC")
+  endif()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/${pc_name}.pc CONTENT "\
 prefix=${pc_prefix}
 libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
 includedir=\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}
 
-Name: console_support
-Description: Console runtime for programs that define main_program() and write their statements with write, write_line and read_line
+Name: ${pc_name}
+Description: Console runtime for programs that define main_program() and write their statements with write, write_line and read_line (for ${pc_for})
 Version: ${PROJECT_VERSION}
 Cflags: -std=c++20 -I\${includedir} ${pc_report_options}
 Libs: -L\${libdir} -lconsole_support_start_up -lconsole_support \${libdir}/console_support_start_up.ld
 ")
-install(FILES ${PROJECT_BINARY_DIR}/console_support.pc DESTINATION ${pkgconfig_dir}
-        COMPONENT development)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc_name}.pc DESTINATION ${pkgconfig_dir}
+          COMPONENT development)
+endforeach()
 
 # The guide and the example, with the licence: the component "documents" in an installed tree,
 # and the Debian package's own copy in its documentation folder (see Packaging.cmake).

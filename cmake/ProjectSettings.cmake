@@ -23,6 +23,12 @@ endif()
 # Run-time error reports walk the frame-pointer chain, so every frame keeps one.
 add_compile_options(-fno-omit-frame-pointer)
 
+# valgrind (3.19) cannot read the string and range forms of Clang's default DWARF 5, and the
+# memory tests run the programs under it: Clang writes DWARF 4 where it writes debug information.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fdebug-default-version=4)
+endif()
+
 if(CONSOLE_SUPPORT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -7,8 +7,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
-#include <cfenv>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,12 +47,16 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The model computes reals in the x87 unit's extended precision (64-bit significand, which
+// Linux leaves selected), so that the library's integer arithmetic is held to the hardware's;
+// fuzz/run builds for x86-64.
+static_assert(std::numeric_limits<long double>::digits == 64);
+
 // The rules, read literally.
 struct Model {
   std::string_view text;
   std::size_t position = 0;
   std::uint16_t pending = 0;
-  bool overflow = false;
 
   std::string_view token() {
     while (position < text.size() && is_blank(text[position])) ++position;
@@ -105,7 +109,7 @@ struct Model {
     return power;
   }
 
-  // The real's value, and whether the overflow exception is due.
+  // The real's value, and whether it overflows (205).
   static std::optional<double> real_of(std::string_view t, bool& overflowed) {
     std::size_t i = 0;
     const bool negative = !t.empty() && t[0] == '-';
@@ -137,10 +141,10 @@ struct Model {
     const long double scale = power_of_ten(exponent, overflowed);
     v = exponent_negative ? v / scale : v * scale;
     if (negative) v = -v;
-    if (v > std::numeric_limits<double>::max() || v < -std::numeric_limits<double>::max()) {
-      overflowed = true;
-    }
-    return static_cast<double>(v);
+    // Rounded to a double, with the overflow masked: infinite when beyond the largest double.
+    const auto rounded = static_cast<double>(v);
+    if (std::isinf(rounded)) overflowed = true;
+    return rounded;
   }
 
   std::int32_t read_integer() {
@@ -150,12 +154,15 @@ struct Model {
     return value.value_or(0);
   }
 
-  std::optional<double> read_real() {
+  double read_real() {
     if (pending != 0) return 0.0;
-    overflow = false;
+    bool overflow = false;
     const auto value = real_of(token(), overflow);
     if (!value) pending = 106;
-    if (overflow) return std::nullopt;  // trapped in a program: the value does not matter
+    if (value && overflow) {
+      pending = 205;
+      return 0.0;
+    }
     return value.value_or(0.0);
   }
 
@@ -232,14 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case Item::real: {
-          std::feclearexcept(FE_ALL_EXCEPT);
           const double value = read_real(file);
-          const bool overflow_raised = std::fetestexcept(FE_OVERFLOW) != 0;
-          const auto expected = model.read_real();
-          if (!expected) {
-            if (!overflow_raised) fail("overflowing real not reported", s);
-          } else if (std::bit_cast<std::uint64_t>(value) !=
-                     std::bit_cast<std::uint64_t>(*expected)) {
+          if (std::bit_cast<std::uint64_t>(value) !=
+              std::bit_cast<std::uint64_t>(model.read_real())) {
             fail("real value", s);
           }
           break;

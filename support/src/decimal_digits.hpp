@@ -7,13 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console_support/integer_text.hpp"
+
 namespace console_support {
 
-// "00" to "99": the two digits of a value below 100 start at twice the value.
-inline constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+using integer_text::digit_pairs;
 
 // 10^0 to 10^19.
 inline constexpr auto powers_of_ten = [] {

@@ -1,9 +1,6 @@
 #include "fpu.hpp"
 
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "text and real conversions need long double with a 64-bit significand (x86 x87)");
+#include <cstdint>
 
 namespace console_support::fpu {
 
@@ -12,8 +9,6 @@ namespace {
 constexpr std::uint16_t x87_control = 0x0372;
 // SSE: rounding 00, masks PM UM DM set, OM ZM IM clear, flags clear, no flush-to-zero.
 constexpr std::uint32_t sse_control = 0x1900;
-// The overflow bit, as a mask in the x87 control word and as a flag in its status word.
-constexpr std::uint16_t x87_overflow = 0x0008;
 }  // namespace
 
 void set_startup_mode() {
@@ -22,22 +17,6 @@ void set_startup_mode() {
   // After a trap the register stack may still hold values: it starts empty again.
   asm volatile("fninit\n\tfldcw %0" : : "m"(x87));
   asm volatile("ldmxcsr %0" : : "m"(sse));
-}
-
-OverflowMasked::OverflowMasked() noexcept {
-  asm volatile("fnstcw %0" : "=m"(saved_control_));
-  std::uint16_t masked = saved_control_ | x87_overflow;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(masked) : "memory");
-}
-
-OverflowMasked::~OverflowMasked() {
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_control_) : "memory");
-}
-
-long double OverflowMasked::result(long double value) const noexcept {
-  std::uint16_t status = 0;
-  asm volatile("fnstsw %0" : "=m"(status) : : "memory");
-  return (status & x87_overflow) != 0 ? std::numeric_limits<long double>::max() : value;
 }
 
 }  // namespace console_support::fpu

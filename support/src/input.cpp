@@ -94,10 +94,10 @@ namespace {
   return *converted;
 }
 
-[[gnu::noinline]] long double read_real_token(TextFile& file) {
+[[gnu::noinline]] double read_real_token(TextFile& file) {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
-  long double value;
+  double value;
   const char* after;
   if (usual_token::real(file, value, after) && is_blank(*after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());
@@ -106,12 +106,9 @@ namespace {
   Token token;
   read_token(file, token);
   if (io_result != 0) return 0;
-  const auto converted = convert_real(token.text);
-  if (!converted) {
-    io_result = 106;
-    return 0;
-  }
-  return *converted;
+  const RealResult converted = convert_real(token.text);
+  io_result = converted.code;
+  return converted.value;
 }
 
 [[gnu::noinline]] void read_to_line_end(TextFile& file) {
@@ -141,18 +138,13 @@ namespace {
 
 }  // namespace
 
-std::int32_t read_integer(TextFile& file) {
-  std::int32_t value;
-  const char* after;
-  if (plainly_ready(file) && usual_token::integer(file, value, after)) {
-    file.position = static_cast<std::size_t>(after - file.buffer.data());
-    return value;
-  }
+// The usual token has been tried inline.
+std::int32_t detail::read_integer(TextFile& file) {
   return read_integer_token(file);
 }
 
-long double read_real(TextFile& file) {
-  long double value;
+double read_real(TextFile& file) {
+  double value;
   const char* after;
   if (plainly_ready(file) && usual_token::real(file, value, after) && is_blank(*after)) {
     file.position = static_cast<std::size_t>(after - file.buffer.data());
@@ -207,19 +199,7 @@ BoundedString<255> read_string(TextFile& file, std::size_t max_length) {
   return text;
 }
 
-void read_line_end(TextFile& file) {
-  // The usual case: the line end is next, and an LF after a CR has been received too.
-  if (plainly_ready(file) && file.end - file.position >= 2) {
-    const char* const next = file.buffer.data() + file.position;
-    if (*next == '\n' || (*next == '\r' && next[1] != '\n')) {
-      file.position += 1;
-      return;
-    }
-    if (*next == '\r') {
-      file.position += 2;
-      return;
-    }
-  }
+void detail::read_line_end(TextFile& file) {
   read_to_line_end(file);
 }
 

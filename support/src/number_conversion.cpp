@@ -1,9 +1,8 @@
 #include "number_conversion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-
-#include "fpu.hpp"
 
 namespace console_support {
 
@@ -21,33 +20,50 @@ bool is_decimal(char character) {
   return character >= '0' && character <= '9';
 }
 
-// 10^count, formed from 1 by repeated multiplication by ten.
-long double power_of_ten(unsigned count) noexcept {
+using extended::Extended;
+
+// 10^(32 j) as repeated multiplication by ten gives it, up to the last within the extended
+// range: the steps from the nearest one below give any other power as they would from 1.
+constexpr unsigned checkpoint_step = 32;
+constexpr auto power_checkpoints = [] {
+  std::array<Extended, 155> table{};  // 10^0 to 10^4928; 10^4960 is beyond the range
+  Extended power = extended::from_integer(1);
+  for (unsigned k = 0; k / checkpoint_step < table.size(); ++k) {
+    if (k % checkpoint_step == 0) table[k / checkpoint_step] = power;
+    power = extended::multiply(power, extended::from_integer(10));
+  }
+  return table;
+}();
+
+// 10^count, formed from 1 by repeated multiplication by ten; overflowed once beyond the range.
+Extended power_of_ten(unsigned count) {
   if (count < exact_powers) return small_powers[count];
-  long double power = small_powers[exact_powers - 1];
-  for (unsigned i = exact_powers - 1; i < count; ++i) power *= 10;
+  const unsigned from = std::min<unsigned>(count / checkpoint_step, power_checkpoints.size() - 1);
+  Extended power = power_checkpoints[from];
+  for (unsigned k = from * checkpoint_step; k < count && !power.overflow; ++k) {
+    power = extended::multiply(power, extended::from_integer(10));
+  }
   return power;
 }
 
 // Below 2^64 every step v * 10 + digit is exact in extended precision, so whole numbers of up
-// to 19 digits are gathered in an integer first; the extended arithmetic takes over after that.
+// to 19 digits are gathered in an integer first; the extended arithmetic takes over after that,
+// each step rounded.
 struct DigitValue {
   std::uint64_t whole = 0;
   unsigned whole_digits = 0;
-  long double extended = 0;
+  Extended rounded;
 
   void add(char digit) {
     const auto value = static_cast<unsigned>(digit - '0');
     if (whole_digits < 19) {
       whole = whole * 10 + value;
-      if (++whole_digits == 19) extended = static_cast<long double>(whole);
+      if (++whole_digits == 19) rounded = extended::from_integer(whole);
     } else {
-      extended = extended * 10 + value;
+      rounded = extended::add_digit(extended::multiply(rounded, extended::from_integer(10)), value);
     }
   }
-  long double value() const {
-    return whole_digits < 19 ? static_cast<long double>(whole) : extended;
-  }
+  Extended value() const { return whole_digits < 19 ? extended::from_integer(whole) : rounded; }
 };
 
 }  // namespace
@@ -93,7 +109,7 @@ std::optional<std::int32_t> convert_integer(std::string_view token) {
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
-std::optional<long double> convert_real(std::string_view token) {
+RealResult convert_real(std::string_view token) {
   std::size_t i = 0;
   const bool negative = i < token.size() && token[i] == '-';
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
@@ -105,7 +121,7 @@ std::optional<long double> convert_real(std::string_view token) {
   if (i < token.size() && token[i] == '.') {
     for (++i; i < token.size() && is_decimal(token[i]); ++i, ++decimals) mantissa.add(token[i]);
   }
-  if (digits + decimals == 0) return std::nullopt;
+  if (digits + decimals == 0) return {0, 106};
 
   bool exponent_negative = false;
   unsigned exponent = 0;
@@ -113,7 +129,7 @@ std::optional<long double> convert_real(std::string_view token) {
     ++i;
     exponent_negative = i < token.size() && token[i] == '-';
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    if (i == token.size()) return std::nullopt;
+    if (i == token.size()) return {0, 106};
     // 10^5000 is beyond the extended range already; counting further changes nothing.
     constexpr unsigned exponent_cap = 5000;
     for (; i < token.size() && is_decimal(token[i]); ++i) {
@@ -121,20 +137,32 @@ std::optional<long double> convert_real(std::string_view token) {
       if (exponent > exponent_cap) exponent = exponent_cap;
     }
   }
-  if (i != token.size()) return std::nullopt;
+  if (i != token.size()) return {0, 106};
 
-  long double value = mantissa.value();
-  if (decimals != 0) value /= power_of_ten(decimals);
-  // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing.
+  Extended value = mantissa.value();
+  if (decimals != 0) value = extended::divide(value, power_of_ten(decimals));
+  // Multiplying by 10^0 = 1 changes nothing, so an absent exponent costs nothing. A power beyond
+  // the extended range overflows whatever it is applied to, 0 and division included.
   if (exponent != 0) {
-    // An overflow here (a power or a product beyond the extended range) is the statement's: the
-    // largest extended value, which no double holds, makes the statement's store raise it. A
-    // power beyond the range stands as that value too, so that 0 times it is no invalid 0 * inf.
-    const fpu::OverflowMasked masked;
-    const long double scale = masked.result(power_of_ten(masked.operand(exponent)));
-    value = masked.result(exponent_negative ? value / scale : value * scale);
+    const Extended scale = power_of_ten(exponent);
+    value = exponent_negative ? extended::divide(value, scale) : extended::multiply(value, scale);
   }
-  return negative ? -value : value;
+  bool overflow = false;
+  const double magnitude = extended::to_double(value, overflow);
+  if (overflow) return {0, 205};
+  return {negative ? -magnitude : magnitude, 0};
+}
+
+double decimal_value_by_steps(std::uint64_t digits, unsigned decimals, unsigned exponent,
+                              bool exponent_negative) {
+  Extended value = extended::from_integer(digits);
+  if (decimals != 0) value = extended::divide(value, small_powers[decimals]);
+  if (exponent != 0) {
+    value = exponent_negative ? extended::divide(value, small_powers[exponent])
+                              : extended::multiply(value, small_powers[exponent]);
+  }
+  bool overflow = false;
+  return extended::to_double(value, overflow);
 }
 
 }  // namespace console_support

@@ -69,6 +69,8 @@ void put_field(TextFile& file, const char* text, std::size_t length, std::int32_
 // division and no loop.
 static_assert(std::endian::native == std::endian::little);
 
+__extension__ typedef unsigned __int128 uint128;
+
 [[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
   const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
   // v / 100 is (v * 5243) >> 19 for v below 43699.
@@ -79,25 +81,35 @@ static_assert(std::endian::native == std::endian::little);
   return (tens | ((quarters - tens * 10) << 8)) + 0x3030'3030'3030'3030;
 }
 
-// The `count` digits of a magnitude at `out`, and up to 8 bytes of no meaning after them.
-[[gnu::always_inline]] inline void put_integer_digits(std::uint32_t magnitude, std::size_t count,
-                                                      char* out) {
-  std::uint64_t word = 0;
+// The digits of a magnitude at `out`, and up to 16 bytes of no meaning after them; returns their
+// count. The count comes from the range and a compare or two, not from a table: nine and ten
+// digits come as ten, the first dropped by a shift when it is 0, with no branch, since a table
+// of 32-bit values mixes the two at random.
+[[gnu::always_inline]] inline std::size_t put_integer_digits(std::uint32_t magnitude, char* out) {
   if (magnitude < 100'000) {
-    word = (integer_text::five_digit_values(magnitude) + 0x30'3030'3030) >> (8 * (5 - count));
-  } else if (magnitude < 100'000'000) {
-    word = eight_digits(magnitude) >> (8 * (8 - count));
-  } else {
-    const std::uint32_t top = magnitude / 100'000'000;
-    if (top >= 10) {
-      std::memcpy(out, digit_pairs + 2 * top, 2);
-      out += 2;
-    } else {
-      *out++ = static_cast<char>('0' + top);
-    }
-    word = eight_digits(magnitude % 100'000'000);
+    std::size_t count;
+    const std::uint64_t word = integer_text::short_text(magnitude, false, 0, 0, count);
+    std::memcpy(out, &word, 8);
+    return count;
   }
-  std::memcpy(out, &word, 8);
+  if (magnitude < 100'000'000) {
+    const std::size_t count =
+        6 + (magnitude >= 1'000'000 ? 1 : 0) + (magnitude >= 10'000'000 ? 1 : 0);
+    const std::uint64_t word = eight_digits(magnitude) >> (8 * (8 - count));
+    std::memcpy(out, &word, 8);
+    return count;
+  }
+  const std::uint32_t top = magnitude / 100'000'000;
+  const std::size_t count = top >= 10 ? 10 : 9;
+  std::uint16_t pair;
+  std::memcpy(&pair, digit_pairs + 2 * top, 2);
+  const uint128 ten =
+      (uint128{eight_digits(magnitude - top * 100'000'000)} << 16 | pair) >> (8 * (10 - count));
+  const auto low = static_cast<std::uint64_t>(ten);
+  const auto high = static_cast<std::uint64_t>(ten >> 64);
+  std::memcpy(out, &low, 8);
+  std::memcpy(out + 8, &high, 8);
+  return count;
 }
 
 // An integer through a text of its own and the field rule.
@@ -105,10 +117,9 @@ static_assert(std::endian::native == std::endian::little);
   char text[24];
   const bool negative = value < 0;
   const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
-  const auto digits = static_cast<std::size_t>(digit_count(magnitude));
   text[0] = '-';
-  put_integer_digits(magnitude, digits, text + (negative ? 1 : 0));
-  put_field(file, text, (negative ? 1 : 0) + digits, width);
+  const std::size_t sign = negative ? 1 : 0;
+  put_field(file, text, sign + put_integer_digits(magnitude, text + sign), width);
 }
 
 }  // namespace
@@ -139,17 +150,16 @@ void write_char(TextFile& file, char character, std::int32_t width) {
         integer_text::short_text(magnitude, negative, tail, tail_length, length);
     std::memcpy(p, &text, 8);
   } else {
-    const auto digits = static_cast<std::size_t>(digit_count(magnitude));
+    const std::size_t sign = negative ? 1 : 0;
     *p = '-';
-    put_integer_digits(magnitude, digits, p + (negative ? 1 : 0));
-    length = (negative ? 1 : 0) + digits;
+    length = sign + put_integer_digits(magnitude, p + sign);
     std::memcpy(p + length, &tail, 2);
     length += tail_length;
   }
   file.end = end + length;
 }
 
-void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
+void detail::write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
   if (!ready_for_output(file)) return;
   // A width that may put blanks in front (the programs pass 0), or a buffer near its end: the
   // field rule, out of line, so that the usual case saves no registers. The digits go in words,
@@ -161,7 +171,7 @@ void write_integer(TextFile& file, std::int32_t value, std::int32_t width) {
 namespace {
 
 [[gnu::noinline]] void write_integer_then_line_end(TextFile& file, std::int32_t value) {
-  write_integer(file, value, 0);
+  detail::write_integer(file, value, 0);
   write_line_end(file);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
 // The usual number tokens, read in place: a token of at most 15 bytes at the read position that
-// ends in a received blank, classified from one 16-byte load and converted from 8-byte words at
+// ends in a received blank, classified from two 8-byte loads and converted from 8-byte words at
 // offsets that the classification gives. Its length comes from the bytes, not from the
 // conversion, so that the next read position is known early and the next statement need not
 // wait for the digits. Every other token is left to the general way, which gives the same
 // values.
-
-#include <emmintrin.h>
 
 #include <bit>
 #include <cstdint>
@@ -27,12 +25,19 @@ inline constexpr std::size_t room = 32;
 static_assert(room <= free_after_refill);
 inline constexpr unsigned longest = 15;
 
-// One bit per byte of the 16: set for a decimal digit. A byte less '0' is a digit when below 10
-// unsigned; SSE2 compares signed, so the bytes are moved by 128 as well: by 80 in all.
-[[gnu::always_inline]] inline unsigned digit_bits(__m128i bytes) {
-  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(80));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + 10)))));
+// The top bit of each byte of a word set where the byte is a decimal digit, and only there: '0'
+// to '9' and no other byte become 0 to 9 by the exclusive or, and 118 added to a byte's low
+// seven bits sets its top bit from 10 on and carries into no other byte.
+[[gnu::always_inline]] inline std::uint64_t digit_bytes(std::uint64_t word) {
+  constexpr std::uint64_t tops = 0x8080'8080'8080'8080;
+  const std::uint64_t values = word ^ 0x3030'3030'3030'3030;
+  return ~(((values & ~tops) + 0x7676'7676'7676'7676) | values) & tops;
+}
+
+// The bytes' top bits gathered into eight bits, the first byte's lowest: the multiplication
+// moves each to a place of its own in the top byte, with no carry.
+[[gnu::always_inline]] inline unsigned byte_bits(std::uint64_t tops) {
+  return static_cast<unsigned>((tops * 0x0002'0408'1020'4081) >> 56);
 }
 
 using integer_text::load_word;
@@ -59,44 +64,7 @@ using integer_text::word_value;
   return eight_digits(at, 8) * powers_of_ten[count - 8] + eight_digits(at + 8, count - 8);
 }
 
-// A decimal integer of 1 to 10 digits after an optional sign at the read position, ending before
-// a received byte that is no digit, and within the signed 32-bit range: its value and that
-// byte's place, which the caller then checks (a blank, a line end). Up to eight digits are found
-// and converted in one 8-byte word, two more one by one without a branch. False for every other
-// token.
-[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
-                                                     const char*& after) {
-  if (file.position >= file.end) return false;
-  const char* const first = file.buffer.data() + file.position;
-  const bool negative = *first == '-';
-  const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const char* const digits = first + sign;
-  const std::uint64_t word = integer_text::load_word(digits);
-  unsigned count = integer_text::leading_digits(word);
-  std::uint64_t magnitude;
-  if (count < 8) {
-    if (count == 0) return false;
-    magnitude = word_value(word, count);
-  } else {
-    // Ninth and tenth digits counted and added by masks, not branches: a file of numbers mixes
-    // nine and ten digits at random.
-    const auto ninth = static_cast<unsigned char>(digits[8] - '0');
-    const auto tenth = static_cast<unsigned char>(digits[9] - '0');
-    const unsigned has_ninth = ninth <= 9 ? 1 : 0;
-    const unsigned has_tenth = has_ninth & (tenth <= 9 ? 1 : 0);
-    const unsigned more = has_ninth + has_tenth;
-    const unsigned tail =
-        (ninth & (0u - has_ninth)) * (1 + 9 * has_tenth) + (tenth & (0u - has_tenth));
-    magnitude = word_value(word, 8) * powers_of_ten[more] + tail;
-    count = 8 + more;
-  }
-  const unsigned length = sign + count;
-  if (file.position + length >= file.end) return false;
-  if (magnitude > 2147483647u + sign_bit(negative)) return false;
-  value = with_sign(static_cast<std::uint32_t>(magnitude), negative);
-  after = first + length;
-  return true;
-}
+using integer_text::integer_by_digits;
 
 // The same integer ending in a received blank: its value and the blank's place. An eleventh digit
 // is no blank.
@@ -108,22 +76,22 @@ using integer_text::word_value;
 // A real at the read position: digits with at most one point and at least one digit, then
 // optionally "e" or "E", an optional sign and one or two digits making less than 28, at most 15
 // bytes ending in a received byte that is neither digit nor point: its value, the one the
-// general conversion gives, and that byte's place, which the caller checks to be a blank.
-// The mantissa is classified from its digits and points alone. False for every other token.
-[[gnu::always_inline]] inline bool real(const TextFile& file, long double& value,
-                                        const char*& after) {
+// general conversion gives, and that byte's place, which the caller checks to be a blank (a
+// second point is none). The token is classified from its digits and the byte after the first
+// run of them. False for every other token.
+[[gnu::always_inline]] inline bool real(const TextFile& file, double& value, const char*& after) {
   if (file.position >= file.end) return false;
   const char* const first = file.buffer.data() + file.position;
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-  const unsigned digits = digit_bits(bytes);
-  const auto points =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+  const unsigned digits =
+      byte_bits(digit_bytes(load_word(first))) | byte_bits(digit_bytes(load_word(first + 8))) << 8;
   const bool negative = *first == '-';
   const unsigned sign = negative || *first == '+' ? 1 : 0;
-  const auto end = static_cast<unsigned>(std::countr_zero(~(digits | points | sign)));
-  const unsigned mantissa = (1u << end) - 1;
-  const unsigned point_bits = points & mantissa;
-  if ((digits & mantissa) == 0 || (point_bits & (point_bits - 1)) != 0) return false;
+  const unsigned point = sign + static_cast<unsigned>(std::countr_zero(~(digits >> sign)));
+  const bool has_point = first[point] == '.';
+  const unsigned decimals =
+      has_point ? static_cast<unsigned>(std::countr_zero(~(digits >> (point + 1)))) : 0;
+  const unsigned end = has_point ? point + 1 + decimals : point;
+  if (point - sign + decimals == 0) return false;
 
   unsigned length = end;
   unsigned exponent = 0;
@@ -140,10 +108,8 @@ using integer_text::word_value;
   }
   if (length > longest || file.position + length >= file.end) return false;
 
-  const unsigned point = point_bits == 0 ? end : std::countr_zero(point_bits);
-  const unsigned decimals = point_bits == 0 ? 0 : end - point - 1;
   std::uint64_t whole;
-  if (end - sign <= (point_bits == 0 ? 8u : 9u)) {
+  if (end - sign <= (has_point ? 9u : 8u)) {
     // At most 8 digits: the point taken out of one word, the digits after it moved down a byte,
     // so that one conversion gives them all.
     const unsigned before = point - sign;
@@ -155,12 +121,11 @@ using integer_text::word_value;
     whole = digits_value(first + sign, point - sign) * powers_of_ten[decimals] +
             digits_value(first + point + 1, decimals);
   }
-  // The sign goes with the digits, by a mask rather than a branch, and the rounding that follows
-  // is the same for both signs; only a zero takes it afterwards, as -0.
-  const std::uint64_t mask = 0ull - sign_bit(negative);
-  const long double result = decimal_value(static_cast<std::int64_t>((whole ^ mask) - mask),
-                                           decimals, exponent, exponent_negative);
-  value = whole == 0 && negative ? -result : result;
+  // The rounding is the same for both signs, which is then set by a mask rather than a branch
+  // (zero's as well: -0).
+  const double magnitude = decimal_value(whole, decimals, exponent, exponent_negative);
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                                std::uint64_t{sign_bit(negative)} << 63);
   after = first + length;
   return true;
 }

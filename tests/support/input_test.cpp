@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_support/disk_file.hpp"
@@ -92,11 +92,11 @@ void PrintTo(const RealCase& c, std::ostream* out) {
 class RealConversion : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(RealConversion, ConvertsTheWholeToken) {
-  const auto result = convert_real(GetParam().token);
-  ASSERT_EQ(result.has_value(), GetParam().value.has_value()) << GetParam().token;
-  if (result) {
-    EXPECT_EQ(static_cast<double>(*result), *GetParam().value) << GetParam().token;
-  }
+  const RealResult result = convert_real(GetParam().token);
+  ASSERT_EQ(result.code, GetParam().value ? 0 : 106) << GetParam().token;
+  EXPECT_EQ(result.value, GetParam().value.value_or(0)) << GetParam().token;
+  EXPECT_EQ(std::signbit(result.value), std::signbit(GetParam().value.value_or(0)))
+      << GetParam().token;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +134,7 @@ TEST(RealConversion, ShortAndLongFormsOfTheSameNumberAgree) {
         "9876543210987654", "1.5e27", "1.5e28", "-2.5e-27", "-2.5e-28", "12345678901.2e-3"}) {
     io_result = 0;
     memory_file::Input in(std::string(text) + "\n");
-    EXPECT_EQ(read_real(*in.file), *convert_real(text)) << text;
+    EXPECT_EQ(read_real(*in.file), convert_real(text).value) << text;
   }
   io_result = 0;
 }
@@ -174,6 +174,23 @@ std::string usual_integer_token(std::mt19937& generator) {
   return token;
 }
 
+// What the conversion of a whole token leaves: its value and the I/O result.
+template <class Value>
+struct Outcome {
+  Value value;
+  std::uint16_t code;
+};
+
+Outcome<std::int32_t> integer_outcome(std::string_view token) {
+  const auto value = convert_integer(token);
+  return {value.value_or(0), static_cast<std::uint16_t>(value ? 0 : 106)};
+}
+
+Outcome<double> real_outcome(std::string_view token) {
+  const RealResult result = convert_real(token);
+  return {result.value, result.code};
+}
+
 template <class Read, class Convert>
 void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert convert) {
   std::mt19937 generator(16);
@@ -193,13 +210,11 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
       io_result = 0;
       const auto value = read(*in.file);
       const auto expected = convert(tokens[i]);
-      ASSERT_EQ(io_result == 0, expected.has_value()) << tokens[i];
-      if (expected) {
-        ASSERT_EQ(value, *expected) << tokens[i];
-        ASSERT_EQ(std::signbit(static_cast<double>(value)),
-                  std::signbit(static_cast<double>(*expected)))
-            << tokens[i];
-      }
+      ASSERT_EQ(io_result, expected.code) << tokens[i];
+      ASSERT_EQ(value, expected.value) << tokens[i];
+      ASSERT_EQ(std::signbit(static_cast<double>(value)),
+                std::signbit(static_cast<double>(expected.value)))
+          << tokens[i];
       ASSERT_EQ(in.file->position, ends[i]) << tokens[i];
     }
   }
@@ -248,10 +263,10 @@ TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
 }
 
 TEST(UsualTokens, ReadAsTheGeneralConversionGives) {
-  compare_reads(usual_integer_token, read_integer, convert_integer);
-  compare_reads(random_token, read_integer, convert_integer);
-  compare_reads(usual_real_token, read_real, convert_real);
-  compare_reads(random_token, read_real, convert_real);
+  compare_reads(usual_integer_token, read_integer, integer_outcome);
+  compare_reads(random_token, read_integer, integer_outcome);
+  compare_reads(usual_real_token, read_real, real_outcome);
+  compare_reads(random_token, read_real, real_outcome);
 }
 
 TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
@@ -260,31 +275,37 @@ TEST(RealConversion, ValueIsComputedDigitByDigitInExtendedPrecision) {
   const char* text = "3.14159265358979323846264338327950288";
   double expected = 0;
   std::from_chars(text, text + std::strlen(text), expected);
-  const double value = static_cast<double>(*convert_real(text));
+  const double value = convert_real(text).value;
   EXPECT_LE(std::fabs(value - expected), std::nextafter(expected, 4.0) - expected);
 }
 
-// The program stores the extended value into its double, and that store raises the overflow:
-// beyond the double range, and also where a power of ten is beyond the extended range (which
-// 1e-5000 needs). A result too small for a double is 0 or subnormal without one.
-TEST(RealConversion, StoreIntoADoubleOverflowsExactlyBeyondTheRange) {
+// Overflow (205) beyond the double range (what rounds to the largest double is within), and
+// also where a power of ten or a product is beyond the extended range (which 1e-5000 and 0e5000
+// meet). A result too small for a double is 0 or subnormal without one.
+TEST(RealConversion, OverflowsExactlyBeyondTheRanges) {
   const struct {
     const char* token;
     bool overflows;
-  } cases[] = {{"1e400", true},   {"-1e400", true},   {"9e4932", true},   {"1e4933", true},
-               {"1e-5000", true}, {"0e5000", true},   {"-1e-5000", true}, {"1e308", false},
-               {"1e-400", false}, {"1e-4900", false}, {"4.9e-324", false}};
+  } cases[] = {{"1e400", true},
+               {"-1e400", true},
+               {"1.797693134862315808e308", true},
+               {"9e4932", true},
+               {"1e4933", true},
+               {"1e-5000", true},
+               {"0e5000", true},
+               {"-1e-5000", true},
+               {"1e-4933", true},
+               {"1e308", false},
+               {"1.797693134862315807e308", false},
+               {"1e-400", false},
+               {"1e-4900", false},
+               {"1e-4932", false},
+               {"4.9e-324", false}};
   for (const auto& c : cases) {
-    const auto value = convert_real(c.token);
-    ASSERT_TRUE(value.has_value()) << c.token;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    volatile double stored = static_cast<double>(*value);
-    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW) != 0, c.overflows) << c.token;
-    if (!c.overflows) {
-      EXPECT_TRUE(std::isfinite(stored)) << c.token;
-    }
+    const RealResult result = convert_real(c.token);
+    EXPECT_EQ(result.code, c.overflows ? 205 : 0) << c.token;
+    EXPECT_TRUE(std::isfinite(result.value)) << c.token;
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 class InputTest : public ::testing::Test {
@@ -322,6 +343,17 @@ TEST_F(InputTest, FailedConversionStopsTheRestOfTheStatement) {
   read_line_end(*in.file);
   EXPECT_EQ(in.rest(), " 5\nnext\n");
   EXPECT_EQ(io_result, 106);
+}
+
+TEST_F(InputTest, OverflowIs205AndStopsTheRestOfTheStatement) {
+  for (const char* text : {"1e400 5\n", "-1.5e30000000000000000000 5\n", "0e5000 5\n"}) {
+    memory_file::Input in(text);
+    io_result = 0;
+    EXPECT_EQ(read_real(*in.file), 0.0) << text;
+    EXPECT_EQ(io_result, 205) << text;
+    EXPECT_EQ(read_integer(*in.file), 0) << text;
+    EXPECT_EQ(in.rest(), " 5\n") << text;
+  }
 }
 
 TEST_F(InputTest, EndOfInputBeforeANumberIs106) {

@@ -1,12 +1,15 @@
-// The text of a real against a plain transcription of the steps that define its digits: long
-// double arithmetic below 10^16 (increment by repeated division, decimals by repeated
-// multiplication and truncation), the exact decimal digits of the integer from 10^16 on.
+// The text of a real against a plain transcription of the steps that define its digits: extended
+// arithmetic below 10^16 (increment by repeated division, decimals by repeated multiplication
+// and truncation), the exact decimal digits of the integer from 10^16 on. The extended
+// arithmetic is the reader's (which the reading tests hold to the x87 unit), with the addition
+// that only these steps need made here from its rounding.
 // REAL_TEXT_CASES sets the number of cases per kind of value (default 20000).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +17,56 @@
 #include <string>
 #include <vector>
 
+#include "extended.hpp"
 #include "real_text.hpp"
 
 namespace {
+
+using console_support::extended::Extended;
+using console_support::extended::uint128;
+namespace extended = console_support::extended;
+
+// a + b, both normal or zero, rounded as one operation: exact in 128 bits while their lowest
+// bits lie less than 64 places apart, and otherwise with 64 bits to spare below the larger,
+// which decide the rounding together with whether anything was cut.
+Extended add(Extended a, Extended b) {
+  if (a.significand == 0) return b;
+  if (b.significand == 0) return a;
+  if (a.exponent < b.exponent) std::swap(a, b);
+  const int apart = a.exponent - b.exponent;
+  if (apart < 64) {
+    return extended::round((uint128{a.significand} << apart) + b.significand, b.exponent);
+  }
+  const int cut = apart - 64;
+  const std::uint64_t kept = cut < 64 ? b.significand >> cut : 0;
+  const bool sticky = cut >= 64 || (b.significand & ((std::uint64_t{1} << cut) - 1)) != 0;
+  return extended::round((uint128{a.significand} << 64) + kept, a.exponent - 64, sticky);
+}
+
+// The integer part of a value below 2^64 and the value less it (exact).
+std::uint64_t split(Extended& value) {
+  if (value.significand == 0 || value.exponent <= -64) return 0;
+  if (value.exponent >= 0) {
+    const std::uint64_t integer = value.significand << value.exponent;
+    value = {};
+    return integer;
+  }
+  const std::uint64_t integer = value.significand >> -value.exponent;
+  value = extended::round(value.significand & ((std::uint64_t{1} << -value.exponent) - 1),
+                          value.exponent);
+  return integer;
+}
+
+// The fraction of a double, exactly.
+Extended fraction_of(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) significand |= std::uint64_t{1} << 52;
+  Extended value = extended::round(significand, (biased != 0 ? biased : 1) - 1075);
+  split(value);
+  return value;
+}
 
 std::string digits_of(std::uint64_t value) {
   return std::to_string(value);
@@ -61,22 +111,17 @@ std::string reference_text(double value, int decimals) {
     auto integer = static_cast<std::uint64_t>(magnitude);
     const int integer_digits = integer == 0 ? 0 : static_cast<int>(digits_of(integer).size());
     const int rounded = std::min(places, 16 - integer_digits);
-    long double increment = 0.5L;
-    for (int i = 0; i < rounded; ++i) increment /= 10;
-    long double fraction = static_cast<long double>(magnitude) - static_cast<long double>(integer);
-    fraction += increment;
-    if (fraction >= 1) {
-      ++integer;
-      fraction -= 1;
-    }
+    const Extended ten = extended::from_integer(10);
+    Extended increment = extended::divide(extended::from_integer(1), extended::from_integer(2));
+    for (int i = 0; i < rounded; ++i) increment = extended::divide(increment, ten);
+    Extended fraction = add(fraction_of(magnitude), increment);
+    integer += split(fraction);
     std::string text = sign + digits_of(integer);
     if (places == 0) return text;
     text += '.';
     for (int i = 0; i < rounded; ++i) {
-      fraction *= 10;
-      const int digit = static_cast<int>(fraction);
-      fraction -= digit;
-      text += static_cast<char>('0' + digit);
+      fraction = extended::multiply(fraction, ten);
+      text += static_cast<char>('0' + split(fraction));
     }
     return text + std::string(static_cast<std::size_t>(places - rounded), '0');
   }
@@ -183,11 +228,13 @@ TEST(RealTextDigits, NearlyHalfwayBetweenDecimals) {
   for (long i = 0; i < cases_per_kind(); ++i) {
     const int places = any_decimals();
     const int integer_digits = std::uniform_int_distribution<int>(0, 16 - places)(generator);
-    const long double limit = std::pow(10.0L, integer_digits + places);
-    const auto n = static_cast<std::uint64_t>(
-        std::uniform_real_distribution<long double>(0, limit)(generator));
-    const auto value =
-        static_cast<double>((static_cast<long double>(n) + 0.5L) / std::pow(10.0L, places));
+    std::uint64_t limit = 1;
+    for (int d = 0; d < integer_digits + places; ++d) limit *= 10;
+    const std::uint64_t n = std::uniform_int_distribution<std::uint64_t>(0, limit - 1)(generator);
+    // The double nearest (n + 0.5) / 10^places.
+    const std::string text = std::to_string(n) + "5e-" + std::to_string(places + 1);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     const int steps = std::uniform_int_distribution<int>(-3, 3)(generator);
     comparison.check(step(value, steps), i % 4 == 0 ? any_decimals() : places);
   }

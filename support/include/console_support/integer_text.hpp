@@ -95,34 +95,101 @@ static_assert(std::endian::native == std::endian::little);
   return true;
 }
 
-// The five decimal digits of a value below 10^5, their values in the lanes of a word, the first
-// digit in its lowest byte, leading zeros kept: split into the first digit and four, the four
-// into halves and single digits in the lanes of a 32-bit word, with no division and no loop.
-[[gnu::always_inline]] inline std::uint64_t five_digit_values(std::uint32_t value) {
-  const std::uint32_t first = value / 10000;
-  const std::uint32_t rest = value - first * 10000;
-  // v / 100 is (v * 5243) >> 19 for v below 43699, v / 10 is (v * 103) >> 10 for v below 179.
-  const std::uint32_t hundreds = (rest * 5243) >> 19;
-  const std::uint32_t halves = hundreds | ((rest - hundreds * 100) << 16);
-  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F'000F;
-  const std::uint32_t four = tens | ((halves - tens * 10) << 8);
-  return first | (std::uint64_t{four} << 8);
+inline constexpr std::uint64_t small_powers[] = {1, 10, 100};
+
+// A decimal integer of 1 to 10 digits after an optional sign at the read position, ending before
+// a received byte that is no digit, and within the signed 32-bit range: its value, that byte and
+// its place, which the caller then checks (a blank, a line end). Up to eight digits are found
+// and converted in one 8-byte word, which also holds the byte after them, two more one by one
+// without a branch. False for every other token.
+[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
+                                                     const char*& after, char& ending) {
+  static_assert(free_after_refill >= 16);
+  if (file.position >= file.end) return false;
+  const char* const first = file.buffer.data() + file.position;
+  // Two words at the read position: where the digits start follows from the sign, which then
+  // costs no load of its own on the way from one read position to the next.
+  const std::uint64_t head = load_word(first);
+  const std::uint64_t next = load_word(first + 8);
+  const char lead = static_cast<char>(head);
+  const bool negative = lead == '-';
+  const unsigned sign = negative || lead == '+' ? 1 : 0;
+  const std::uint64_t word = (head >> 8 * sign) | ((next << 56) & (0 - std::uint64_t{sign}));
+  const std::uint64_t rest = next >> 8 * sign;  // the bytes after the first eight digits
+  unsigned count = leading_digits(word);
+  std::uint64_t magnitude;
+  if (count < 8) {
+    if (count == 0) return false;
+    magnitude = word_value(word, count);
+    ending = static_cast<char>(word >> 8 * count);
+  } else {
+    // Ninth and tenth digits counted and added by masks, not branches: a file of numbers mixes
+    // nine and ten digits at random.
+    const auto ninth = static_cast<unsigned char>(static_cast<unsigned char>(rest) - '0');
+    const auto tenth = static_cast<unsigned char>(static_cast<unsigned char>(rest >> 8) - '0');
+    const unsigned has_ninth = ninth <= 9 ? 1 : 0;
+    const unsigned has_tenth = has_ninth & (tenth <= 9 ? 1 : 0);
+    const unsigned more = has_ninth + has_tenth;
+    const unsigned tail =
+        (ninth & (0u - has_ninth)) * (1 + 9 * has_tenth) + (tenth & (0u - has_tenth));
+    magnitude = word_value(word, 8) * small_powers[more] + tail;
+    count = 8 + more;
+    ending = static_cast<char>(rest >> 8 * more);
+  }
+  const unsigned length = sign + count;
+  if (file.position + length >= file.end) return false;
+  if (magnitude > 2147483647u + sign_bit(negative)) return false;
+  value = with_sign(static_cast<std::uint32_t>(magnitude), negative);
+  after = first + length;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool integer_by_digits(const TextFile& file, std::int32_t& value,
+                                                     const char*& after) {
+  char ending;
+  return integer_by_digits(file, value, after, ending);
+}
+
+// The blanks that end a number token: space, tab, CR and LF.
+[[gnu::always_inline]] inline bool is_blank(char byte) {
+  return byte == ' ' || byte == '\n' || byte == '\r' || byte == '\t';
+}
+
+// "00" to "99": the two digits of a value below 100 start at twice the value.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+[[gnu::always_inline]] inline std::uint64_t digit_pair(std::uint64_t value) {
+  std::uint16_t pair;
+  __builtin_memcpy(&pair, digit_pairs + 2 * value, 2);
+  return pair;
 }
 
 // The text of a magnitude below 10^5 with its sign in front and `tail` (up to two bytes) behind,
-// as the bytes of one word, and its length: the leading zeros counted from the lanes and dropped
-// by a shift.
+// as the bytes of one word, and its length. Times 2^32 / 10^4 rounded up, the magnitude has its
+// first digit in the high half and the other four as a fraction, of which each multiplication by
+// 100 brings up the next pair (exact below 10^5); the leading zeros are counted by compares and
+// dropped by a shift, and the sign is put in by a mask: no branch, since values and signs come in
+// any order.
 [[gnu::always_inline]] inline std::uint64_t short_text(std::uint32_t magnitude, bool negative,
                                                        std::uint64_t tail, std::size_t tail_length,
                                                        std::size_t& length) {
-  const std::uint64_t values = five_digit_values(magnitude);
+  std::uint64_t scaled = std::uint64_t{magnitude} * 429'497;
+  const std::uint64_t first = scaled >> 32;
+  scaled = (scaled & 0xFFFF'FFFF) * 100;
+  const std::uint64_t middle = digit_pair(scaled >> 32);
+  scaled = (scaled & 0xFFFF'FFFF) * 100;
+  const std::uint64_t last = digit_pair(scaled >> 32);
+  const std::uint64_t five = ('0' + first) | (middle << 8) | (last << 24);
   // The last digit always counts, also for 0.
-  const auto zeros = static_cast<unsigned>(std::countr_zero(values | (1ull << 32))) / 8;
-  const unsigned digits = 5 - zeros;
-  const std::uint64_t text = ((values + 0x30'3030'3030) >> (8 * zeros)) | (tail << (8 * digits));
-  const unsigned sign = negative ? 1 : 0;
+  const unsigned digits = 1 + (magnitude >= 10 ? 1 : 0) + (magnitude >= 100 ? 1 : 0) +
+                          (magnitude >= 1000 ? 1 : 0) + (magnitude >= 10000 ? 1 : 0);
+  const std::uint64_t text = (five >> (8 * (5 - digits))) | (tail << (8 * digits));
+  const std::uint64_t sign = sign_bit(negative);
   length = sign + digits + tail_length;
-  return (text << (8 * sign)) | (negative ? '-' : 0);
+  return (text << (8 * sign)) | ((0 - sign) & '-');
 }
 
 inline constexpr std::uint16_t line_end = '\r' | ('\n' << 8);

@@ -6,15 +6,28 @@
 
 namespace console_support {
 
+// A statement's code and its failure call stay its own: never merged with an alike statement's,
+// never copied. GCC is kept from both by the report options, Clang by attributes: the statement
+// helpers are convergent, since Clang would thread jumps through their calls (copying the
+// statement) before it inlines them, and nomerge; the failure call is noduplicate and nomerge
+// (noduplicate on it alone: Clang does not inline a function marked so).
+#if __has_cpp_attribute(clang::convergent) && __has_cpp_attribute(clang::nomerge)
+#define CONSOLE_SUPPORT_STATEMENT [[gnu::always_inline, clang::convergent, clang::nomerge]]
+#define CONSOLE_SUPPORT_STATEMENT_FAILURE \
+  [[gnu::noinline, gnu::cold, clang::noduplicate, clang::nomerge]]
+#else
+#define CONSOLE_SUPPORT_STATEMENT [[gnu::always_inline]]
+#define CONSOLE_SUPPORT_STATEMENT_FAILURE [[gnu::noinline, gnu::cold]]
+#endif
+
 // The failing path of io_check: the run-time error of the pending io_result, at the statement
-// that called it. Never inlined, and called from each statement's own code (the report options
-// keep the compiler from merging alike calls), so that its return address is the statement's
-// location.
-[[gnu::noinline, gnu::cold]] void io_check_failed();
+// that called it. Never inlined, and called from each statement's own code, so that its return
+// address is the statement's location.
+CONSOLE_SUPPORT_STATEMENT_FAILURE void io_check_failed();
 
 // After every I/O statement: a pending io_result becomes a run-time error at this statement.
 // The test is the statement's own; only a failure calls out.
-[[gnu::always_inline]] inline void io_check() {
+CONSOLE_SUPPORT_STATEMENT inline void io_check() {
   if (io_result != 0) [[unlikely]]
     io_check_failed();
 }

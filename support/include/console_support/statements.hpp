@@ -60,11 +60,7 @@ requires(!Item<Value>) void write_item(TextFile&, const Value&) {
   target = read_integer(file);
 }
 [[gnu::always_inline]] inline void read_item(TextFile& file, double& target) {
-  // The store raises the overflow of a value beyond the double range, so it is made even where
-  // the variable is never read again. An x87 store raises it only at the next waiting
-  // instruction: waiting here keeps the run-time error at this statement.
-  static_cast<volatile double&>(target) = static_cast<double>(read_real(file));
-  asm volatile("fwait" ::: "memory");
+  target = read_real(file);
 }
 template <std::size_t N>
 [[gnu::always_inline]] inline void read_item(TextFile& file, BoundedString<N>& target) {
@@ -138,7 +134,7 @@ template <class Variable>
 
 // Write a line made of the items (no items: an empty line).
 template <class... Items>
-[[gnu::always_inline]] inline void write_line(TextFile& file, const Items&... items) {
+CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Items&... items) {
   (items::write_item(file, items), ...);
   write_line_end(file);
   io_check();
@@ -147,14 +143,14 @@ template <class... Items>
 // A line of one integer, and a line read into one integer: one call each, the statement's
 // usual form in a file of numbers.
 template <items::Integer Value>
-[[gnu::always_inline]] inline void write_line(TextFile& file, const Value& value) {
+CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Value& value) {
   items::write_integer_line_in_place(file, value);
   io_check();
 }
 
 // Write the items without a line end.
 template <class... Items>
-[[gnu::always_inline]] inline void write(TextFile& file, const Items&... items) {
+CONSOLE_SUPPORT_STATEMENT inline void write(TextFile& file, const Items&... items) {
   (items::write_item(file, items), ...);
   end_write(file);
   io_check();
@@ -162,24 +158,24 @@ template <class... Items>
 
 // Read into the targets and discard the rest of the line (no targets: wait for Enter).
 template <class... Targets>
-[[gnu::always_inline]] inline void read_line(TextFile& file, Targets&&... targets) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, Targets&&... targets) {
   (items::read_target(file, std::forward<Targets>(targets)), ...);
   read_line_end(file);
   io_check();
 }
 
-[[gnu::always_inline]] inline void read_line(TextFile& file, std::int16_t& target) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int16_t& target) {
   target = static_cast<std::int16_t>(items::read_integer_line_in_place(file));
   io_check();
 }
-[[gnu::always_inline]] inline void read_line(TextFile& file, std::int32_t& target) {
+CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int32_t& target) {
   target = items::read_integer_line_in_place(file);
   io_check();
 }
 
 // Read into the targets and leave the rest of the line for the next statement.
 template <class... Targets>
-[[gnu::always_inline]] inline void read(TextFile& file, Targets&&... targets) {
+CONSOLE_SUPPORT_STATEMENT inline void read(TextFile& file, Targets&&... targets) {
   (items::read_target(file, std::forward<Targets>(targets)), ...);
   end_read(file);
   io_check();

@@ -1,0 +1,87 @@
+#include "tables.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace bench {
+
+const std::vector<double>& real_table() {
+  static const std::vector<double> table = [] {
+    std::mt19937_64 generator(20261222);
+    std::uniform_real_distribution<double> area(0, 10'000), average(1, 5), large(1e5, 1e6);
+    std::vector<double> values(table_size);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::size_t kind = i % 20;
+      double value = kind < 12   ? area(generator)
+                     : kind < 17 ? average(generator)
+                                 : large(generator);
+      if (kind == 19 || kind == 11) value = -value;
+      values[i] = value;
+    }
+    return values;
+  }();
+  return table;
+}
+
+// Magnitudes spread evenly over the exponents up to the largest double's.
+const std::vector<double>& large_table() {
+  static const std::vector<double> table = [] {
+    std::mt19937_64 generator(20261223);
+    std::uniform_real_distribution<double> exponent(36, 308);
+    std::vector<double> values(table_size);
+    for (auto& value : values) value = std::pow(10.0, exponent(generator));
+    return values;
+  }();
+  return table;
+}
+
+namespace {
+
+template <class Integer>
+std::vector<std::int32_t> integers() {
+  std::mt19937 generator(20261222);
+  std::uniform_int_distribution<Integer> draw;
+  std::vector<std::int32_t> values(table_size);
+  for (auto& value : values) value = draw(generator);
+  return values;
+}
+
+}  // namespace
+
+const std::vector<std::int32_t>& short_integers() {
+  static const std::vector<std::int32_t> table = integers<std::int16_t>();
+  return table;
+}
+
+const std::vector<std::int32_t>& long_integers() {
+  static const std::vector<std::int32_t> table = integers<std::int32_t>();
+  return table;
+}
+
+const std::string& token_text(Tokens style) {
+  static std::string texts[4];
+  std::string& lines = texts[static_cast<int>(style)];
+  if (!lines.empty()) return lines;
+  char token[64];
+  for (std::size_t i = 0; i < table_size; ++i) {
+    switch (style) {
+      case Tokens::fixed:
+        std::snprintf(token, sizeof token, "%.2f\n", real_table()[i]);
+        break;
+      case Tokens::scientific:
+        std::snprintf(token, sizeof token, "%.6e\n", real_table()[i]);
+        break;
+      case Tokens::integer:
+        std::snprintf(token, sizeof token, "%d\n", long_integers()[i]);
+        break;
+      case Tokens::short_integer:
+        std::snprintf(token, sizeof token, "%d\n", short_integers()[i]);
+        break;
+    }
+    lines += token;
+  }
+  return lines;
+}
+
+}  // namespace bench
