@@ -1,6 +1,6 @@
 // The menu program's key decoding over arbitrary keyboard bytes: the same events whether the
 // bytes come in one read or one by one, nothing left waiting once the wait has run out, and
-// every cursor report within bounds, also with the report asked for.
+// every cursor report within bounds, and only while one is awaited.
 
 #include <cstdint>
 #include <cstdio>
@@ -39,9 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Decoder whole;
   Decoder piecewise;
+  // Asked, and then the wait for the answer given up.
+  const bool forgotten = asked && (data[0] & 2) != 0;
   if (asked) {
     whole.expect_cursor_report();
     piecewise.expect_cursor_report();
+  }
+  if (forgotten) {
+    whole.forget_cursor_report();
+    piecewise.forget_cursor_report();
   }
   std::vector<Event> at_once;
   std::vector<Event> one_by_one;
@@ -58,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const Event& event : at_once) {
     if (event.kind == Event::Kind::cursor_report) {
-      if (!asked) fail("a cursor report nobody asked for");
+      if (!asked || forgotten) fail("a cursor report nobody waits for");
       if (event.row < 1 || event.column < 1 ||
           event.row > text_screen::terminal_keys::number_limit ||
           event.column > text_screen::terminal_keys::number_limit) {

@@ -157,10 +157,8 @@ constexpr std::array alt_table = {
     AltKeys{"qwertyuiop[]", 16},   // upper letters
     AltKeys{"asdfghjkl;'`", 30},   // middle letters
     AltKeys{"\\zxcvbnm,./", 43},   // lower letters
-    AltKeys{"\r", 28},             // Enter
     AltKeys{"\x7f", 14},           // Backspace
     AltKeys{"\t", 165},            // Tab
-    AltKeys{"\033", 1},            // Esc
 };
 
 constexpr std::uint8_t escape_byte = 0x1B;
@@ -248,9 +246,14 @@ void Decoder::take_byte(std::uint8_t byte, std::vector<Event>& events) {
       } else if (byte == 'O') {
         state_ = State::single_shift;
         modifier_digit_ = 0;
-      } else if (byte == escape_byte) {
-        // Alt+Esc, unless a key's sequence follows at once: then Esc was pressed, then that key.
-        state_ = State::escape_escape;
+      } else if (byte == escape_byte || byte == '\r' || byte == '\n') {
+        // Esc, then a key of its own: another Esc (or its sequence) waits as the first did.
+        add_key(events, escape_key);
+        if (byte == escape_byte) {
+          state_ = State::escape;
+        } else {
+          add_key(events, single_byte_key(byte));
+        }
       } else if (byte == ']') {
         state_ = State::escape_bracket;
       } else if (byte == 'P') {
@@ -262,12 +265,6 @@ void Decoder::take_byte(std::uint8_t byte, std::vector<Event>& events) {
       } else if (const auto key = look_up_alt(byte)) {
         add_key(events, *key);
       }
-      return;
-
-    case State::escape_escape:
-      add_key(events, escape_key);
-      state_ = State::escape;
-      take_byte(byte, events);
       return;
 
     case State::escape_bracket:
@@ -431,9 +428,6 @@ void Decoder::time_out(std::vector<Event>& events) {
   switch (was) {
     case State::escape:
       add_key(events, escape_key);
-      return;
-    case State::escape_escape:
-      add_key(events, *look_up_alt(escape_byte));
       return;
     case State::escape_bracket:
       add_key(events, *look_up_alt(']'));

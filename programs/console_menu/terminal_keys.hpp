@@ -16,7 +16,9 @@
 namespace text_screen::terminal_keys {
 
 // How long an unfinished sequence waits for its next byte, in milliseconds: an Esc with nothing
-// behind it is the Esc key once this has passed.
+// behind it is the Esc key once this has passed. An Esc before an Esc, Enter or line feed is the
+// Esc key at once: two quick Esc leave a submenu and then the menu, as Esc and Enter go back and
+// choose. (Alt with those keys has no use in a menu, and desktops mostly take it first.)
 inline constexpr int escape_wait = 100;
 
 struct Event {
@@ -44,12 +46,13 @@ class Decoder {
 
   // A cursor position query was sent: the next ESC [ row ; column R is its answer, not a key.
   void expect_cursor_report() { expecting_report_ = true; }
+  // The wait for the answer is over: such a sequence is a key again (F3 with modifiers).
+  void forget_cursor_report() { expecting_report_ = false; }
 
  private:
   enum class State {
     ground,
     escape,          // ESC
-    escape_escape,   // ESC ESC : Alt+Esc, or Esc when a key's sequence follows
     escape_bracket,  // ESC ] : Alt+], or a text report when a digit follows
     escape_p,        // ESC P : Alt+P, or a device report when a parameter follows
     control,         // ESC [ ...

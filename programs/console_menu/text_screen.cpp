@@ -22,6 +22,8 @@ namespace {
 // terminal a clipped menu would mislead, so a notice stands in for it.
 constexpr int needed_columns = 43;
 constexpr int needed_rows = 24;
+// Coordinates are 8-bit: a larger terminal shows the screen in its first 255 columns and rows.
+constexpr int largest = 255;
 
 // Ctrl+L: paint the screen again.
 constexpr PcKey repaint_key{12, 0};
@@ -63,8 +65,8 @@ void show_cursor() {
 void take_size(int new_columns, int new_rows) {
   terminal_columns = new_columns;
   terminal_rows = new_rows;
-  columns = std::max(terminal_columns, needed_columns);
-  rows = std::max(terminal_rows, needed_rows);
+  columns = std::clamp(terminal_columns, needed_columns, largest);
+  rows = std::clamp(terminal_rows, needed_rows, largest);
   cells.cover(columns, rows);
   column = std::min(column, columns + 1);
   row = std::min(row, rows);
@@ -131,7 +133,13 @@ void paint_run(std::string_view text) {
 
 void scroll_up() {
   cells.scroll_up(rows, current_colours());
-  if (!too_small()) backend::scroll_up(current_colours());
+  if (too_small()) return;
+  // The terminal scrolls as a whole: below the screen's last row it is painted again instead.
+  if (terminal_rows == rows) {
+    backend::scroll_up(current_colours());
+  } else {
+    repaint();
+  }
 }
 
 bool is_cursor_control(char byte) {
@@ -207,7 +215,7 @@ void move_cursor(std::uint8_t to_column, std::uint8_t to_row) {
 }
 
 std::uint8_t cursor_column() {
-  return static_cast<std::uint8_t>(column);
+  return static_cast<std::uint8_t>(std::min(column, largest));
 }
 std::uint8_t cursor_row() {
   return static_cast<std::uint8_t>(row);

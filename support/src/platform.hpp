@@ -45,15 +45,23 @@ std::uintptr_t module_base();
 int start_up_show_state();  // the show state of the process's start-up record
 void* module_instance();    // the handle of the program's own executable
 
+// The normal end, with the system's own clean-up at exit.
 [[noreturn]] void exit_process(std::uint16_t code);
+// The end after a run-time error, which may come inside a signal handler with the allocator or
+// the standard library stopped half-way: nothing but the system call that ends the process.
+[[noreturn]] void end_process_at_once(std::uint16_t code);
 
 // What a trapped processor exception turns into: a run-time error number, the faulting
 // instruction, and the frame pointer and stack pointer at the fault.
 using ExceptionHandler = void (*)(std::uint16_t error, const void* instruction, const void* frame,
                                   const void* stack);
 
+// Runs before an exception or signal that the library does not handle takes the system's default
+// action, inside the signal handler.
+using BeforeDefaultAction = void (*)();
+
 // Installs the handler for processor exceptions (and makes a closed pipe a write error rather
 // than a signal).
-void trap_processor_exceptions(ExceptionHandler handler);
+void trap_processor_exceptions(ExceptionHandler handler, BeforeDefaultAction before_default);
 
 }  // namespace console_support::platform

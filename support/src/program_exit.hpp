@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console_support/runtime.hpp"
+
 namespace console_support {
 
 // Writes the run-time error report for `code` at `location`, listing the active routines from
@@ -11,6 +13,10 @@ namespace console_support {
 
 // Hands over what the standard files still hold, then ends the process with `code`.
 [[noreturn]] void end_program(std::uint16_t code);
+
+// Runs the program's end action, if it has one and it has not run yet; false when it could not
+// give back what it holds.
+bool run_end_action(EndKind kind);
 
 // The new-handler of every program: memory that the C++ runtime cannot have (a string or a
 // vector growing) ends the program with run-time error 203, as a heap record's would, rather

@@ -30,7 +30,34 @@ void flush_standard_files() {
   hand_over(standard_error);
 }
 
+EndAction end_action = nullptr;
+// Set before the action runs, so that a fault inside the action does not run it again.
+volatile bool end_action_taken = false;
+
+// The end after a report, which may come inside a signal handler: the report channel and standard
+// error go out through their handles or the library's collectors, and the process ends at once,
+// without the exit handlers and destructors that may need the allocator the fault interrupted.
+[[noreturn]] void end_after_error(std::uint16_t code) {
+  hand_over(report_output);
+  hand_over(standard_error);
+  io_result = 0;
+  windowed::show_what_remains();
+  run_end_action(EndKind::run_time_error);
+  platform::end_process_at_once(code);
+}
+
 }  // namespace
+
+void set_end_action(EndAction action) {
+  end_action = action;
+  end_action_taken = false;
+}
+
+bool run_end_action(EndKind kind) {
+  if (end_action == nullptr || end_action_taken) return true;
+  end_action_taken = true;
+  return end_action(kind);
+}
 
 std::uint32_t code_location(const void* address) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) -
@@ -53,7 +80,9 @@ void run_error(std::uint16_t code, std::uint32_t location) {
 
 void fail(std::uint16_t code, std::uint32_t location, const void* routine, const void* floor) {
   // What the interrupted statement had written goes out first; errors are ignored from here on.
-  hand_over(standard_output);
+  // Not through a transfer (the text screen), which may allocate: the fault may have stopped the
+  // allocator, and the screen's statements hand over whole, so nothing of theirs waits here.
+  if (standard_output.transfer == nullptr) hand_over(standard_output);
   io_result = 0;
 
   TextFile& channel = report_output;
@@ -73,8 +102,7 @@ void fail(std::uint16_t code, std::uint32_t location, const void* routine, const
       stack_walk::return_addresses(routine, floor, returns, to_device ? 9 : 257);
   for (std::size_t i = 0; i < count; ++i) write_location_line(channel, code_location(returns[i]));
   write_line_end(channel);
-  io_result = 0;
-  end_program(code);
+  end_after_error(code);
 }
 
 void halt(std::uint16_t code) {
@@ -90,6 +118,7 @@ void end_program(std::uint16_t code) {
   flush_standard_files();
   io_result = 0;
   windowed::show_what_remains();
+  if (!run_end_action(EndKind::normal) && code == 0) code = 1;
   platform::exit_process(code);
 }
 

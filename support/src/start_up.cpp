@@ -48,6 +48,12 @@ void on_processor_exception(std::uint16_t error, const void* instruction, const 
   fail(error, code_location(end), &main_routine, nullptr);
 }
 
+// A signal or exception that is no run-time error ends the process by the system's default;
+// what the program holds of the system goes back first.
+void before_default_action() {
+  run_end_action(EndKind::by_signal);
+}
+
 // The main routine's frame links to this one, which is where the report's walk ends.
 [[gnu::noinline]] void run_main_program() {
   stack_walk::set_start_up_frame(__builtin_frame_address(0));
@@ -68,7 +74,7 @@ extern "C" const char console_support_start_up = 1;
 int main() {
   using namespace console_support;
   fpu::set_startup_mode();
-  platform::trap_processor_exceptions(&on_processor_exception);
+  platform::trap_processor_exceptions(&on_processor_exception, &before_default_action);
   std::set_new_handler(&memory_exhausted);
   if (windowed::is_windowed()) {
     windowed::open_collectors();

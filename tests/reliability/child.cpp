@@ -1,5 +1,8 @@
 #include "child.hpp"
 
+#include <cstdio>
+#include <fstream>
+
 #include "process.hpp"
 #include "run_time_report.hpp"
 #include "test_name.hpp"
@@ -43,6 +46,16 @@ bool ends_with_report(const std::string& output, int code) {
 
 std::string new_folder() {
   return harness::new_folder("reliability").string();
+}
+
+bool waits_in(pid_t pid, long call, int descriptor) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string first;
+  in >> number >> first;
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "0x%x", descriptor);
+  return number == call && first == expected;
 }
 
 }  // namespace reliability

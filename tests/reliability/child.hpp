@@ -4,6 +4,7 @@
 // a deadline: the reliability tests' view of the harness's runner (process.hpp).
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <map>
@@ -40,5 +41,8 @@ bool ends_with_report(const std::string& output, int code);
 
 // A fresh working folder under the temporary folder.
 std::string new_folder();
+
+// Whether process `pid` waits in system call `call` on `descriptor` now.
+bool waits_in(pid_t pid, long call, int descriptor);
 
 }  // namespace reliability

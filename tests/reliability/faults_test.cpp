@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using reliability::ends_with_report;
 using reliability::Launch;
+using reliability::waits_in;
 
 // A program's standard dialogue, one answer per line, and what each answer is read as:
 // N a number, S a string, E the final wait for Enter.
@@ -217,16 +218,6 @@ TEST(AllocationFails, WordListEndsWithOutOfMemoryAtEveryRecord) {
 // A program that waits in a read or a write while SIGUSR1 arrives (given a handler by the
 // preloaded library, as a program that handles signals would have) carries on as if nothing
 // had happened.
-// Whether process `pid` waits in system call `call` on `descriptor` now.
-bool waits_in(pid_t pid, long call, int descriptor) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  std::string first;
-  in >> number >> first;
-  char expected[16];
-  std::snprintf(expected, sizeof expected, "0x%x", descriptor);
-  return number == call && first == expected;
-}
 
 struct Interruption {
   std::string name;

@@ -1,5 +1,5 @@
 // What the Windows programs do where Windows differs from Linux: a file held open by another
-// Windows program.
+// Windows program, an access violation inside a system library.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "process.hpp"
+#include "run_time_report.hpp"
 #include "transcript.hpp"
 
 namespace {
@@ -49,6 +50,18 @@ TEST(WindowsSharing, GHeldOpenByAnotherProgramIs5AndKeepsItsContents) {
                                      ASSERT_TRUE(holder->held());
                                    }};
   transcript::expect_transcript(NUMBER_COPY, test_case);
+}
+
+// An access violation inside a system library that the library handles itself (a probe of
+// memory that is not there) is none of the program's, which goes on; one that nothing handles is
+// run-time error 216, as in the program's own code.
+TEST(SystemLibraryFault, IsARunTimeErrorOnlyWhenNothingHandlesIt) {
+  const auto handled = transcript::run(SYSTEM_LIBRARY_FAULT, {.input = "handled\n"});
+  EXPECT_EQ(handled.exit_code, 0);
+  EXPECT_EQ(handled.output, "not readable\r\nno fault\r\n");
+  const auto unhandled = transcript::run(SYSTEM_LIBRARY_FAULT, {.input = "unhandled\n"});
+  EXPECT_EQ(unhandled.exit_code, 216);
+  EXPECT_EQ(harness::report_problem(unhandled.output, 216), "") << unhandled.output;
 }
 
 }  // namespace

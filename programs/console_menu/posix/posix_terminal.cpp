@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console_support/runtime.hpp"
 #include "screen_backend.hpp"
 #include "terminal_keys.hpp"
 #include "terminal_output.hpp"
@@ -37,9 +37,13 @@ constexpr int cursor_report_wait = 250;
 
 termios saved_modes{};
 termios program_modes{};
-// The terminal is in the program's modes now; it should be, whenever the program runs.
+// The terminal may be in the program's modes: set before they are changed, cleared only once
+// the modes found at start are back.
 volatile sig_atomic_t modes_changed = 0;
+// The program wants its modes, from start to end (also while it is stopped).
 volatile sig_atomic_t modes_wanted = 0;
+// Continued after a stop: the modes are taken again before the next write or read.
+volatile sig_atomic_t retake_wanted = 0;
 volatile sig_atomic_t size_changed = 1;
 volatile sig_atomic_t repaint_wanted = 0;
 volatile sig_atomic_t continued = 0;
@@ -61,7 +65,51 @@ std::vector<terminal_keys::Event> events;
 std::size_t delivered = 0;
 std::int64_t last_byte_at = 0;
 
-void write_all(const char* data, std::size_t size) {
+// From here to terminal_lost, all is async-signal-safe: the signal handlers use it, and so does
+// the library's end after a run-time error, which may come from a fault inside the allocator.
+// Every terminal call is retried when a signal interrupts it.
+
+bool is_terminal(int descriptor) {
+  for (;;) {
+    if (::isatty(descriptor) != 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+int get_modes(termios& modes) {
+  int result = 0;
+  while ((result = ::tcgetattr(keyboard, &modes)) != 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+int set_modes(const termios& modes) {
+  int result = 0;
+  while ((result = ::tcsetattr(keyboard, TCSANOW, &modes)) != 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+int get_size(winsize& size) {
+  int result = 0;
+  while ((result = ::ioctl(display, TIOCGWINSZ, &size)) != 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+// A terminal that another program opened non-blocking takes more once it is ready again, as a
+// blocking write would wait.
+bool wait_until_writable() {
+  pollfd ready{display, POLLOUT, 0};
+  for (;;) {
+    const int count = ::poll(&ready, 1, -1);
+    if (count > 0) return true;
+    if (count < 0 && errno != EINTR) return false;
+  }
+}
+
+// False when the terminal takes no more: it has gone.
+bool write_all(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t count = ::write(display, data, size);
     if (count > 0) {
@@ -69,25 +117,80 @@ void write_all(const char* data, std::size_t size) {
       size -= static_cast<std::size_t>(count);
     } else if (count < 0 && errno == EINTR) {
       continue;
+    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable()) {
+      continue;
     } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void tell_restore_failed() {
+  static const char message[] = "The terminal's settings cannot be restored.\n";
+  const char* data = message;
+  std::size_t size = sizeof message - 1;
+  while (size > 0) {
+    const ssize_t count = ::write(STDERR_FILENO, data, size);
+    if (count > 0) {
+      data += count;
+      size -= static_cast<std::size_t>(count);
+    } else if (count >= 0 || errno != EINTR) {
       return;
     }
   }
 }
 
-void send() {
-  write_all(pending_output.data(), pending_output.size());
-  pending_output.clear();
+std::size_t append(char* out, std::size_t at, const char* text) {
+  while (*text != '\0') out[at++] = *text++;
+  return at;
 }
 
-// The signal handlers below stick to async-signal-safe calls and keep errno as they found it.
+std::size_t append_number(char* out, std::size_t at, unsigned value) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out[at++] = digits[--count];
+  return at;
+}
 
-void restore_terminal() {
-  if (modes_changed == 0) return;
+// Gives the terminal back as it was found: its modes, its colours and character set, a visible
+// cursor. With `to_last_row` (a stop, an end by a signal) the cursor first goes to the start of
+// the last row, so that what the shell writes next comes below the menu. Safe against a signal
+// at any point: until the modes are back the flag stays, and the next call does it all again.
+// False when the modes could not be set.
+bool give_back(bool to_last_row) {
+  if (modes_changed == 0) return true;
+  // Continued in the background, the program has not had the terminal again: it is another
+  // job's now.
+  const pid_t foreground = ::tcgetpgrp(keyboard);
+  if (foreground > 0 && foreground != ::getpgrp()) return true;
+  char sequence[48];
+  std::size_t length = 0;
+  if (to_last_row) {
+    winsize size{};
+    const unsigned last_row = get_size(size) == 0 && size.ws_row > 0
+                                  ? size.ws_row
+                                  : static_cast<unsigned>(std::max(rows, 1));
+    length = append(sequence, length, "\033[");
+    length = append_number(sequence, length, last_row);
+    length = append(sequence, length, ";1H");
+  }
+  length = append(sequence, length, "\033(B\033[0m\033[?25h");
+  // The modes matter more: they are set whether or not the terminal took these.
+  write_all(sequence, length);
+  if (set_modes(saved_modes) != 0) return false;
   modes_changed = 0;
-  static const char reset[] = "\033(B\033[0m\033[?25h";
-  write_all(reset, sizeof reset - 1);
-  ::tcsetattr(keyboard, TCSANOW, &saved_modes);
+  return true;
+}
+
+void block_signals() {
+  sigset_t all;
+  ::sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, nullptr);
 }
 
 void wake() {
@@ -97,52 +200,40 @@ void wake() {
   }
 }
 
-void restore_at_exit() {
+// However the program ends through the library (the main program's end, halt, a run-time error,
+// a signal that the library passes on): the terminal goes back. The process ends right after,
+// so no signal is let in any more.
+bool end_action(console_support::EndKind kind) {
+  block_signals();
   modes_wanted = 0;
-  restore_terminal();
+  const bool back = give_back(kind == console_support::EndKind::by_signal);
+  if (!back) tell_restore_failed();
+  return back;
+}
+
+// The signal's own default action, now: the end of the process, or a stop.
+void take_default_action(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal_number);
+}
+
+// Every handler runs with all signals blocked: a second signal waits until the first one's
+// handler has given the terminal back, and then finds the process ended.
+void install(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  ::sigfillset(&action.sa_mask);
+  action.sa_handler = handler;
+  ::sigaction(signal_number, &action, nullptr);
 }
 
 void end_by_signal(int signal_number) {
   modes_wanted = 0;
-  restore_terminal();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-// The processor-exception signals: the library's handler turns a fault of the program into a
-// run-time error report, whose end gives the terminal back. Sent by another process, they are
-// no fault: the library lets them end the process at once, so the terminal goes back first.
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
-struct sigaction library_fault_actions[std::size(fault_signals)];
-
-void on_fault_signal(int signal_number, siginfo_t* info, void* context) {
-  if (info->si_code <= 0) {
-    end_by_signal(signal_number);
-    return;
-  }
-  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
-    if (fault_signals[i] != signal_number) continue;
-    const struct sigaction& library = library_fault_actions[i];
-    if ((library.sa_flags & SA_SIGINFO) != 0) {
-      library.sa_sigaction(signal_number, info, context);
-    } else if (library.sa_handler != SIG_IGN && library.sa_handler != SIG_DFL) {
-      library.sa_handler(signal_number);
-    } else {
-      end_by_signal(signal_number);
-    }
-    return;
-  }
-}
-
-void install_fault_handlers() {
-  struct sigaction action {};
-  ::sigemptyset(&action.sa_mask);
-  action.sa_sigaction = &on_fault_signal;
-  // On the library's own stack, where a stack overflow can still be handled.
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  for (std::size_t i = 0; i < std::size(fault_signals); ++i) {
-    ::sigaction(fault_signals[i], &action, &library_fault_actions[i]);
-  }
+  if (!give_back(true)) tell_restore_failed();
+  take_default_action(signal_number);
 }
 
 void note_resize(int) {
@@ -153,44 +244,33 @@ void note_resize(int) {
   errno = saved_errno;
 }
 
-// Continued, after SIGTSTP or SIGSTOP: the program's modes again, and the screen painted anew
-// over whatever the shell wrote meanwhile.
+// Continued, after a stop: the program's modes again, and the screen painted anew over whatever
+// the shell wrote meanwhile. The modes are taken by the program itself, which the kernel stops
+// again while it runs in the background.
 void resume(int) {
   const int saved_errno = errno;
-  if (modes_wanted != 0) {
-    ::tcsetattr(keyboard, TCSANOW, &program_modes);
-    modes_changed = 1;
-  }
+  retake_wanted = 1;
   continued = 1;
   repaint_wanted = 1;
   wake();
   errno = saved_errno;
 }
 
-void install_stop_handler();
-
-// Stopped from outside: the shell gets the terminal as it was, and the program stops.
-void stop_by_signal(int) {
+// Stopped from outside (SIGTSTP, or SIGTTIN or SIGTTOU sent as one): the shell gets the terminal
+// as it was, and the program stops.
+void stop_by_signal(int signal_number) {
   const int saved_errno = errno;
-  restore_terminal();
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  ::sigemptyset(&stop);
-  ::sigaddset(&stop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  ::raise(SIGTSTP);
-  // Continued, or never stopped: the kernel does not stop a process group that no shell
-  // controls (a program started as a terminal's first process). Either way it runs on as before.
-  install_stop_handler();
+  give_back(true);
+  // The kernel does not stop a process group that no shell controls (a program started as a
+  // terminal's first process): it runs on at once, and takes the terminal again as after a stop.
+  take_default_action(signal_number);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal_number);
+  ::sigprocmask(SIG_BLOCK, &only, nullptr);
+  install(signal_number, &stop_by_signal);
   resume(0);
   errno = saved_errno;
-}
-
-void install_stop_handler() {
-  struct sigaction action {};
-  ::sigemptyset(&action.sa_mask);
-  action.sa_handler = &stop_by_signal;
-  ::sigaction(SIGTSTP, &action, nullptr);
 }
 
 void open_wake_pipe() {
@@ -205,31 +285,52 @@ void open_wake_pipe() {
 }
 
 void install_handlers() {
-  std::atexit(&restore_at_exit);
-  struct sigaction action {};
-  ::sigemptyset(&action.sa_mask);
-  action.sa_handler = &end_by_signal;
   // The signals that end a process by default and are sent to one in practice; SIGKILL cannot
-  // be caught.
+  // be caught. The processor-exception signals are the library's, which runs the end action
+  // before any of them takes its default action.
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGALRM, SIGUSR1, SIGUSR2,
                             SIGXCPU, SIGXFSZ, SIGSYS, SIGVTALRM, SIGPROF}) {
-    ::sigaction(signal_number, &action, nullptr);
+    install(signal_number, &end_by_signal);
   }
-  action.sa_handler = &note_resize;
-  ::sigaction(SIGWINCH, &action, nullptr);
-  action.sa_handler = &resume;
-  ::sigaction(SIGCONT, &action, nullptr);
-  install_stop_handler();
-  install_fault_handlers();
+  install(SIGWINCH, &note_resize);
+  install(SIGCONT, &resume);
+  for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU}) install(signal_number, &stop_by_signal);
+  console_support::set_end_action(&end_action);
 }
 
-// The terminal has gone: end as a hang-up ends the program.
+// The terminal has gone: end as a hang-up ends the program. Nobody is left to read that the
+// modes could not be set.
 [[noreturn]] void terminal_lost() {
+  block_signals();
   modes_wanted = 0;
-  restore_terminal();
-  ::signal(SIGHUP, SIG_DFL);
-  ::raise(SIGHUP);
-  std::_Exit(1);
+  give_back(true);
+  take_default_action(SIGHUP);
+  ::_exit(1);
+}
+
+// The main flow's side from here on.
+
+// The program's modes; in the background the kernel stops the program (SIGTTOU) until it is
+// continued in the foreground. The flag is set before and again after, so that a stop in
+// between, which gives the terminal back, leaves it set with the modes the program's.
+bool take_terminal() {
+  modes_changed = 1;
+  if (set_modes(program_modes) != 0) return false;
+  modes_changed = 1;
+  return true;
+}
+
+// Continued after a stop: the program's modes before it writes or reads again.
+void retake_terminal() {
+  if (retake_wanted == 0) return;
+  retake_wanted = 0;
+  if (modes_wanted != 0 && !take_terminal()) terminal_lost();
+}
+
+void send() {
+  retake_terminal();
+  if (!write_all(pending_output.data(), pending_output.size())) terminal_lost();
+  pending_output.clear();
 }
 
 std::int64_t milliseconds_now() {
@@ -243,6 +344,7 @@ enum class Received { bytes, nothing, woken };
 // Waits up to `wait` milliseconds (-1: for ever) for keyboard bytes and decodes them, or for
 // a signal handler to wake it.
 Received receive(int wait) {
+  retake_terminal();
   pollfd waiting[2] = {{keyboard, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   int ready = 0;
   // Every handler that matters wakes the pipe, so a wait cut short ends at once after this.
@@ -294,7 +396,11 @@ void ask_cursor_position(int& column, int& row) {
       return;
     }
     const std::int64_t left = deadline - milliseconds_now();
-    if (left <= 0) return;
+    if (left <= 0) {
+      // An answer that comes later is no answer: the keys it looks like stay keys.
+      decoder.forget_cursor_report();
+      return;
+    }
     int wait = static_cast<int>(left);
     if (decoder.pending()) {
       const int sequence_left = sequence_wait_left();
@@ -318,7 +424,7 @@ terminal_output::Charset locale_charset() {
 void read_size() {
   size_changed = 0;
   winsize size{};
-  if (::ioctl(display, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+  if (get_size(size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
     columns = size.ws_col;
     rows = size.ws_row;
   }
@@ -339,12 +445,18 @@ void use_colours(Colours colours) {
 
 StartState start() {
   StartState state;
-  if (::isatty(keyboard) == 0 || ::isatty(display) == 0) {
+  if (!is_terminal(keyboard) || !is_terminal(display)) {
     state.failure = "No terminal to draw on: standard input and output must be a terminal.";
     return state;
   }
+  // An editor's shell buffer and the like: no cursor to place, and control sequences shown as
+  // they are.
+  if (const char* type = std::getenv("TERM"); type != nullptr && std::strcmp(type, "dumb") == 0) {
+    state.failure = "No terminal to draw on: a dumb terminal (TERM=dumb) cannot place the cursor.";
+    return state;
+  }
   winsize size{};
-  if (::tcgetattr(keyboard, &saved_modes) != 0 || ::ioctl(display, TIOCGWINSZ, &size) != 0) {
+  if (get_modes(saved_modes) != 0 || get_size(size) != 0) {
     state.failure = "The terminal's settings cannot be read.";
     return state;
   }
@@ -364,13 +476,14 @@ StartState start() {
   program_modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   open_wake_pipe();
   install_handlers();
+  modes_wanted = 1;
   // TCSANOW keeps what was typed ahead.
-  if (::tcsetattr(keyboard, TCSANOW, &program_modes) != 0) {
+  if (!take_terminal()) {
+    modes_wanted = 0;
+    modes_changed = 0;
     state.failure = "The terminal cannot be switched to single keys.";
     return state;
   }
-  modes_changed = 1;
-  modes_wanted = 1;
 
   ask_cursor_position(state.column, state.row);
   state.columns = columns;

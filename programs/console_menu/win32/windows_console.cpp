@@ -16,6 +16,7 @@
 #include <string>
 
 #include "console_codes.hpp"
+#include "console_support/runtime.hpp"
 #include "screen_backend.hpp"
 
 namespace text_screen::backend {
@@ -55,7 +56,11 @@ HANDLE display = INVALID_HANDLE_VALUE;
 // the mode is changed while a key is awaited and given back as soon as it has come: however
 // the program ends, the console keeps the mode it had.
 DWORD found_mode = 0;
-volatile LONG mode_changed = 0;
+// The mode and the flag change together under the lock, which the handler of Ctrl events takes
+// on its own thread; once it has given the mode back for the program's end, the mode stays.
+CRITICAL_SECTION mode_lock;
+bool mode_changed = false;
+bool mode_given_back_for_good = false;
 
 std::uint16_t start_attribute = 7;
 WORD last_attribute = 0xFFFF;
@@ -99,15 +104,36 @@ void blank(COORD from, int count, WORD attribute) {
   ::FillConsoleOutputAttribute(display, attribute, static_cast<DWORD>(count), from, &done);
 }
 
-void give_mode_back() {
-  if (::InterlockedExchange(&mode_changed, 0) != 0) ::SetConsoleMode(keyboard, found_mode);
+void change_mode(DWORD mode) {
+  ::EnterCriticalSection(&mode_lock);
+  if (!mode_given_back_for_good) {
+    mode_changed = true;
+    ::SetConsoleMode(keyboard, mode);
+  }
+  ::LeaveCriticalSection(&mode_lock);
+}
+
+void give_mode_back(bool for_good) {
+  ::EnterCriticalSection(&mode_lock);
+  if (for_good) mode_given_back_for_good = true;
+  if (mode_changed) {
+    ::SetConsoleMode(keyboard, found_mode);
+    mode_changed = false;
+  }
+  ::LeaveCriticalSection(&mode_lock);
 }
 
 // Ctrl+C or a closed console window while a key is awaited: the mode goes back before the
 // system ends the program.
 BOOL WINAPI on_console_event(DWORD) {
-  give_mode_back();
+  give_mode_back(true);
   return FALSE;
+}
+
+// A run-time error, or an exception that the system ends the program for.
+bool end_action(console_support::EndKind) {
+  give_mode_back(true);
+  return true;
 }
 
 std::optional<PcKey> key_of(const INPUT_RECORD& record) {
@@ -123,14 +149,11 @@ INPUT_RECORD next_event() {
   // Resizes of the screen buffer are reported only with window input on.
   const DWORD key_mode =
       (found_mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT)) | ENABLE_WINDOW_INPUT;
-  if (key_mode != found_mode) {
-    ::InterlockedExchange(&mode_changed, 1);
-    ::SetConsoleMode(keyboard, key_mode);
-  }
+  if (key_mode != found_mode) change_mode(key_mode);
   INPUT_RECORD record{};
   DWORD count = 0;
   const BOOL read = ::ReadConsoleInputW(keyboard, &record, 1, &count);
-  give_mode_back();
+  give_mode_back(false);
   // The console has gone: nobody is left to press a key.
   if (!read) ::ExitProcess(1);
   if (count == 0) record.EventType = 0;
@@ -160,7 +183,9 @@ StartState start() {
   take_window(info);
   start_attribute = info.wAttributes & 0xFF;
   last_attribute = info.wAttributes;
+  ::InitializeCriticalSection(&mode_lock);
   ::SetConsoleCtrlHandler(&on_console_event, TRUE);
+  console_support::set_end_action(&end_action);
   state.columns = columns;
   state.rows = rows;
   state.column = info.dwCursorPosition.X - left + 1;

@@ -49,6 +49,22 @@ CONSOLE_SUPPORT_STATEMENT inline void arithmetic_check() {
 // Ends the process with `code` and no report.
 [[noreturn]] void halt(std::uint16_t code);
 
+// How the program ends, as the end action below is told.
+enum class EndKind : std::uint8_t {
+  normal,          // the end of the main routine, or halt
+  run_time_error,  // after the report
+  by_signal,       // a signal that the library does not handle takes its default action next
+};
+
+// Gives back what the program holds of the system beyond its files, such as a terminal's modes.
+// It may run inside a signal handler, so it makes async-signal-safe calls only. False when it
+// could not: a normal end then exits with 1, not 0.
+using EndAction = bool (*)(EndKind kind);
+
+// The library runs the action once, at whichever end comes: after the standard files are
+// handed over, or before a signal's default action.
+void set_end_action(EndAction action);
+
 // The location printed for a code address: its offset from the executable's load base.
 std::uint32_t code_location(const void* address);
 

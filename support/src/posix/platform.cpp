@@ -97,4 +97,8 @@ void exit_process(std::uint16_t code) {
   std::exit(code & 0xFF);
 }
 
+void end_process_at_once(std::uint16_t code) {
+  ::_exit(code & 0xFF);
+}
+
 }  // namespace console_support::platform

@@ -13,6 +13,7 @@ namespace console_support::platform {
 namespace {
 
 ExceptionHandler exception_handler = nullptr;
+BeforeDefaultAction before_default_action = nullptr;
 
 // The handler runs here, so that a stack overflow can still be reported.
 alignas(16) char alternate_stack[64 * 1024];
@@ -69,6 +70,7 @@ void on_signal(int signal_number, siginfo_t* info, void* context) {
       sent_by_a_process(*info) ? 0 : error_number(signal_number, *info, place.stack, context);
   if (error == 0) {
     // Not one of ours: the system's default handling ends the process.
+    before_default_action();
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);
     return;
@@ -79,8 +81,9 @@ void on_signal(int signal_number, siginfo_t* info, void* context) {
 
 }  // namespace
 
-void trap_processor_exceptions(ExceptionHandler handler) {
+void trap_processor_exceptions(ExceptionHandler handler, BeforeDefaultAction before_default) {
   exception_handler = handler;
+  before_default_action = before_default;
 
   stack_t alternate{};
   alternate.ss_sp = alternate_stack;
@@ -90,7 +93,9 @@ void trap_processor_exceptions(ExceptionHandler handler) {
   struct sigaction action {};
   action.sa_sigaction = &on_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  ::sigemptyset(&action.sa_mask);
+  // The report and the program's end action run undisturbed: a signal that comes meanwhile
+  // waits, and the process has ended before it would be handled.
+  ::sigfillset(&action.sa_mask);
   for (int signal_number : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP}) {
     ::sigaction(signal_number, &action, nullptr);
   }

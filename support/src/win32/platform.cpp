@@ -77,4 +77,8 @@ void exit_process(std::uint16_t code) {
   ::ExitProcess(code);
 }
 
+void end_process_at_once(std::uint16_t code) {
+  ::ExitProcess(code);
+}
+
 }  // namespace console_support::platform

@@ -3,7 +3,10 @@
 // A vectored handler sees each exception before the system looks for frame-based handlers.
 // The program code is built without unwind tables (for its frame-pointer chain, see the
 // toolchain file), and without them the system cannot unwind to the top-level filter that
-// SetUnhandledExceptionFilter installs; the vectored handler needs no unwinding.
+// SetUnhandledExceptionFilter installs; the vectored handler needs no unwinding. It takes only
+// the exceptions raised in the executable's own code, which has no handlers of its own: one
+// raised in a system library may be one that the library handles itself (a probe of memory, say),
+// and is left to the frame-based handlers and then to the unhandled-exception filter.
 
 #include <windows.h>
 
@@ -16,6 +19,11 @@ namespace console_support::platform {
 namespace {
 
 ExceptionHandler exception_handler = nullptr;
+BeforeDefaultAction before_default_action = nullptr;
+
+// The executable's image: its code is the program's and the library's.
+std::uintptr_t image_start = 0;
+std::uintptr_t image_end = 0;
 
 // Stack that stays usable after a stack overflow, for the handler and the report.
 constexpr ULONG stack_overflow_reserve = 64 * 1024;
@@ -100,15 +108,40 @@ const void* faulting_instruction(const EXCEPTION_RECORD& exception, const CONTEX
   return reinterpret_cast<const void*>(caused_at);
 }
 
-LONG WINAPI on_exception(EXCEPTION_POINTERS* pointers) {
+bool raised_in_the_image(const EXCEPTION_RECORD& exception) {
+  const auto address = reinterpret_cast<std::uintptr_t>(exception.ExceptionAddress);
+  return address >= image_start && address < image_end;
+}
+
+// Reports a run-time error and ends the process; returns for any other exception.
+void report_run_time_error(EXCEPTION_POINTERS* pointers) {
   const CONTEXT& context = *pointers->ContextRecord;
   const std::uint16_t error = error_number(*pointers->ExceptionRecord, context);
-  // Not one of ours: the system's own handling goes on.
-  if (error == 0) return EXCEPTION_CONTINUE_SEARCH;
+  if (error == 0) return;
   exception_handler(error, faulting_instruction(*pointers->ExceptionRecord, context),
                     reinterpret_cast<const void*>(context.Rbp),
                     reinterpret_cast<const void*>(context.Rsp - 1));
-  return EXCEPTION_CONTINUE_EXECUTION;  // not reached: the handler ends the process
+}
+
+LONG WINAPI on_exception(EXCEPTION_POINTERS* pointers) {
+  if (raised_in_the_image(*pointers->ExceptionRecord)) report_run_time_error(pointers);
+  // Not one of ours: the system's own handling goes on.
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// No handler took it.
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* pointers) {
+  report_run_time_error(pointers);
+  before_default_action();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void find_the_image() {
+  const auto base = reinterpret_cast<const unsigned char*>(::GetModuleHandleA(nullptr));
+  const auto& dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto& nt = *reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos.e_lfanew);
+  image_start = reinterpret_cast<std::uintptr_t>(base);
+  image_end = image_start + nt.OptionalHeader.SizeOfImage;
 }
 
 // The system raises the stack overflow when its guard page reaches the guaranteed space at the
@@ -135,13 +168,16 @@ void guard_the_guarantee(ULONG guarantee) {
 
 }  // namespace
 
-void trap_processor_exceptions(ExceptionHandler handler) {
+void trap_processor_exceptions(ExceptionHandler handler, BeforeDefaultAction before_default) {
   exception_handler = handler;
+  before_default_action = before_default;
+  find_the_image();
   // After a stack overflow the handler runs on what the guarantee keeps free.
   ULONG reserve = stack_overflow_reserve;
   ::SetThreadStackGuarantee(&reserve);
   guard_the_guarantee(stack_overflow_reserve);
   ::AddVectoredExceptionHandler(1, &on_exception);
+  ::SetUnhandledExceptionFilter(&on_unhandled_exception);
   // A device that is not ready gives its error code instead of a dialog box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }

@@ -265,25 +265,22 @@ TEST(IgnoredKeys, ChangeNothing) {
   }
 }
 
-// Alt+Esc (ESC ESC with nothing behind) is neither Esc nor two: in the main menu and in a
-// submenu it changes nothing.
-TEST(IgnoredKeys, AltEscChangesNothing) {
-  const std::string alt_esc = "\x1b\x1b";
+// Esc Esc and Esc Enter that arrive together, typed quickly or ahead, are two keys each: from
+// a submenu back to the main menu and out of the program, or back and into the File submenu.
+TEST(EscapeTogether, IsEscThenTheKey) {
+  {
+    Terminal terminal(console_menu());
+    expect_menu(terminal, main_entries, 1);
+    walk(terminal, {{down + enter, &edit_entries, 1}});
+    terminal.press(escape + escape);
+    const harness::Outcome outcome = terminal.wait_for_end(deadline);
+    ASSERT_FALSE(outcome.timed_out) << "Esc Esc did not end the program" << terminal.dump();
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
+    EXPECT_TRUE(shows(terminal, main_entries, 0)) << terminal.dump();
+  }
   Terminal terminal(console_menu());
   expect_menu(terminal, main_entries, 1);
-  terminal.press(down);
-  expect_menu(terminal, main_entries, 2);
-  long before = bytes_read(terminal.child().pid());
-  terminal.press(alt_esc);
-  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
-  expect_menu(terminal, main_entries, 2);
-  terminal.press(enter);
-  expect_menu(terminal, edit_entries, 1);
-  before = bytes_read(terminal.child().pid());
-  terminal.press(alt_esc);
-  ASSERT_TRUE(taken(terminal, before, alt_esc.size()));
-  terminal.press(down);
-  expect_menu(terminal, edit_entries, 2);
+  walk(terminal, {{down + enter, &edit_entries, 1}, {escape + enter, &file_entries, 1}});
   quit_from_a_submenu(terminal);
 }
 
@@ -539,14 +536,17 @@ TEST_P(Stops, ContinueWithTheScreenPaintedAgain) {
       ASSERT_TRUE(harness::poll_for([&] { return process_state(pid) == 'T'; }, deadline, 1ms))
           << "not stopped";
       if (stop.terminal_back) {
+        // The cursor at the start of the last row, so that the shell writes below the menu.
         EXPECT_TRUE(terminal.wait_for(
             [&] {
               return same_modes(terminal.modes_now(), terminal.modes_before()) &&
-                     terminal.pen_has_default_colours() && terminal.cursor_visible();
+                     terminal.pen_has_default_colours() && terminal.cursor_visible() &&
+                     terminal.cursor() == std::pair{1, 25};
             },
             deadline))
-            << describe(terminal.modes_now()) << " instead of "
-            << describe(terminal.modes_before());
+            << describe(terminal.modes_now()) << " instead of " << describe(terminal.modes_before())
+            << terminal.dump();
+        EXPECT_TRUE(shows_rows(terminal, screen_of(main_entries, 80, 25))) << terminal.dump();
       } else {
         EXPECT_TRUE(same_modes(terminal.modes_now(), program_modes));
       }
@@ -567,6 +567,8 @@ TEST_P(Stops, ContinueWithTheScreenPaintedAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, Stops,
     testing::Values(Stop{"sigtstp", true, SIGTSTP, true, true},
+                    Stop{"sigttin", true, SIGTTIN, true, true},
+                    Stop{"sigttou", true, SIGTTOU, true, true},
                     Stop{"sigstop", true, SIGSTOP, true, false},
                     Stop{"sigstop_session_leader", false, SIGSTOP, true, false},
                     Stop{"sigtstp_session_leader", false, SIGTSTP, false, false}),
@@ -614,6 +616,10 @@ TEST_P(Endings, GiveTheTerminalBack) {
   if (ending.menu_left_on_screen) {
     EXPECT_TRUE(shows(terminal, main_entries, 0)) << terminal.dump();
     EXPECT_EQ(terminal.cursor(), (std::pair{1, 24}));
+  } else {
+    // Ended by a signal: the menu as it was, the cursor at the start of the last row below it.
+    EXPECT_TRUE(shows_rows(terminal, screen_of(main_entries, 80, 25))) << terminal.dump();
+    EXPECT_EQ(terminal.cursor(), (std::pair{1, 25}));
   }
 }
 
@@ -636,7 +642,7 @@ TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
   // The default action of these signals writes a core file, which a test has no use for.
   const rlimit no_core{0, 0};
   ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
-  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL}) {
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP}) {
     Terminal terminal(console_menu());
     expect_menu(terminal, main_entries, 1);
     terminal.signal(signal_number);
@@ -650,6 +656,7 @@ TEST(SignalFromOutside, EndsTheProgramWithoutAReport) {
         << describe(terminal.modes_now()) << " instead of " << describe(terminal.modes_before());
     EXPECT_TRUE(terminal.pen_has_default_colours());
     EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor(), (std::pair{1, 25}));
   }
 }
 
@@ -660,6 +667,7 @@ struct Redirection {
   // Where standard error leads: a pipe of the test's when empty, else this file; closed when
   // this is "-".
   const char* errors = "";
+  const char* terminal_type = "xterm";
 };
 
 void PrintTo(const Redirection& r, std::ostream* out) {
@@ -668,8 +676,8 @@ void PrintTo(const Redirection& r, std::ostream* out) {
 
 class NoTerminal : public testing::TestWithParam<Redirection> {};
 
-// Without a terminal the program says so in one line on standard error, if it can, and ends
-// with 1 before painting anything.
+// Without a terminal, or on one that cannot place the cursor, the program says so in one line on
+// standard error, if it can, and ends with 1 before painting anything.
 TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
   const std::string errors = GetParam().errors;
   harness::Command command{transcript::command_line(CONSOLE_MENU)};
@@ -680,6 +688,7 @@ TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
   command.errors = errors.empty()  ? harness::Stream::pipe()
                    : errors == "-" ? harness::Stream::closed()
                                    : harness::Stream::file(errors);
+  command.environment["TERM"] = GetParam().terminal_type;
   command.name = harness::test_name("console_menu");
   const harness::Outcome outcome = harness::run(command, "", deadline);
   ASSERT_FALSE(outcome.timed_out);
@@ -699,7 +708,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Redirection{"neither", false, false},
                     Redirection{"input_from_a_file_errors_closed", false, true, "-"},
                     Redirection{"input_from_a_file_errors_full", false, true, "/dev/full"},
-                    Redirection{"output_to_a_pipe_errors_full", true, false, "/dev/full"}),
+                    Redirection{"output_to_a_pipe_errors_full", true, false, "/dev/full"},
+                    // A terminal that shows control sequences as they are, as an editor's
+                    // shell buffer does.
+                    Redirection{"dumb_terminal", true, true, "", "dumb"}),
     CaseName{});
 
 // A terminal that never says where its cursor stands: the menu comes after a short wait all the

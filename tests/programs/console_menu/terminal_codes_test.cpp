@@ -143,24 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Alt with a key of the main block gives the key's scan code, Shift or not.
 INSTANTIATE_TEST_SUITE_P(
     AltKeys, KeyDecoding,
-    testing::Values(
-        KeyCase{"letters",
-                "\x1b"
-                "f\x1bQ\x1bm",
-                {scan(33), scan(16), scan(50)}},
-        KeyCase{"digit_row",
-                "\x1b"
-                "1\x1b"
-                "5\x1b"
-                "0\x1b-\x1b=",
-                {scan(120), scan(124), scan(129), scan(130), scan(131)}},
-        KeyCase{"punctuation",
-                "\x1b.\x1b,\x1b/\x1b;\x1b'\x1b`\x1b\\",
-                {scan(52), scan(51), scan(53), scan(39), scan(40), scan(41), scan(43)}},
-        KeyCase{"brackets_and_o_alone", "\x1b]\x1b[", {scan(27), scan(26)}},
-        KeyCase{"o_and_p_alone", "\x1bO", {scan(24)}},
-        KeyCase{"p_before_a_key", "\x1bPx", {scan(25), character('x')}},
-        KeyCase{"enter_backspace_tab", "\x1b\r\x1b\x7f\x1b\t", {scan(28), scan(14), scan(165)}}),
+    testing::Values(KeyCase{"letters",
+                            "\x1b"
+                            "f\x1bQ\x1bm",
+                            {scan(33), scan(16), scan(50)}},
+                    KeyCase{"digit_row",
+                            "\x1b"
+                            "1\x1b"
+                            "5\x1b"
+                            "0\x1b-\x1b=",
+                            {scan(120), scan(124), scan(129), scan(130), scan(131)}},
+                    KeyCase{"punctuation",
+                            "\x1b.\x1b,\x1b/\x1b;\x1b'\x1b`\x1b\\",
+                            {scan(52), scan(51), scan(53), scan(39), scan(40), scan(41), scan(43)}},
+                    KeyCase{"brackets_and_o_alone", "\x1b]\x1b[", {scan(27), scan(26)}},
+                    KeyCase{"o_and_p_alone", "\x1bO", {scan(24)}},
+                    KeyCase{"p_before_a_key", "\x1bPx", {scan(25), character('x')}},
+                    KeyCase{"backspace_tab", "\x1b\x7f\x1b\t", {scan(14), scan(165)}}),
     case_name);
 
 // Alt with a key the PC has no Alt code for: the bytes go, nothing is typed, and above all it
@@ -178,22 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"stray_continuation_byte", "\x1b\x80x", {character('x')}}),
     case_name);
 
-// Esc followed at once by another key's sequence: Esc, then that key.
+// Esc followed at once by another key's sequence, by Esc, Enter or a line feed: Esc, then that
+// key.
 INSTANTIATE_TEST_SUITE_P(
     Escape, KeyDecoding,
-    testing::Values(KeyCase{"lone", "\x1b", {character(27)}},
-                    KeyCase{"alt_esc", "\x1b\x1b", {scan(1)}},
-                    KeyCase{"then_alt_esc", "\x1b\x1b\x1b", {character(27), scan(1)}},
-                    KeyCase{"then_down", "\x1b\x1b[B", {character(27), scan(80)}},
-                    KeyCase{"then_down_application_mode", "\x1b\x1bOB", {character(27), scan(80)}},
-                    KeyCase{"then_ctrl_up", "\x1b\x1b[1;5A", {character(27), scan(141)}},
-                    KeyCase{"then_alt_letter",
-                            "\x1b\x1b"
-                            "f",
-                            {character(27), scan(33)}},
-                    KeyCase{"then_enter", "\x1b\r", {scan(28)}},
-                    KeyCase{"then_a_report", "\x1b\x1b[<0;3;4M", {character(27)}},
-                    KeyCase{"after_a_key", "\x1b[B\x1b", {scan(80), character(27)}}),
+    testing::Values(
+        KeyCase{"lone", "\x1b", {character(27)}},
+        KeyCase{"then_esc", "\x1b\x1b", {character(27), character(27)}},
+        KeyCase{"then_two_esc", "\x1b\x1b\x1b", {character(27), character(27), character(27)}},
+        KeyCase{"then_line_feed", "\x1b\n", {character(27), character(10)}},
+        KeyCase{"then_esc_and_enter", "\x1b\x1b\r", {character(27), character(27), character(13)}},
+        KeyCase{"then_down", "\x1b\x1b[B", {character(27), scan(80)}},
+        KeyCase{"then_down_application_mode", "\x1b\x1bOB", {character(27), scan(80)}},
+        KeyCase{"then_ctrl_up", "\x1b\x1b[1;5A", {character(27), scan(141)}},
+        KeyCase{"then_alt_letter",
+                "\x1b\x1b"
+                "f",
+                {character(27), scan(33)}},
+        KeyCase{"then_enter", "\x1b\r", {character(27), character(13)}},
+        KeyCase{"then_a_report", "\x1b\x1b[<0;3;4M", {character(27)}},
+        KeyCase{"after_a_key", "\x1b[B\x1b", {scan(80), character(27)}}),
     case_name);
 
 // What terminals send that is no key is taken whole and gives nothing; the key after it counts.
@@ -311,6 +314,17 @@ TEST(CursorReport, IsTakenAsTheAnswerOnceAskedFor) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(describe(keys(events)), describe(c.keys));
   }
+}
+
+// Once the wait for the answer is over, F3 with a modifier is a key again, not a late answer.
+TEST(CursorReport, IsAKeyOnceTheWaitIsOver) {
+  Decoder decoder;
+  decoder.expect_cursor_report();
+  decoder.forget_cursor_report();
+  std::vector<Event> events;
+  decoder.take("\x1b[1;5R\x1b[1;2R", events);
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_EQ(describe(keys(events)), describe({scan(96), scan(86)}));
 }
 
 // Each byte is looked at once: a paste of ESC [ and a megabyte of digits, which no final byte

@@ -250,4 +250,24 @@ TEST(TooSmall, FromTheStart) {
   }
 }
 
+// A terminal larger than 8-bit coordinates reach: the screen is its first 255 columns and rows.
+// Text is clipped at column 255, and a line feed in row 255 scrolls those rows alone.
+TEST(LargeTerminal, TheScreenIsItsFirst255ColumnsAndRows) {
+  recording_screen::start(300, 270);
+  text_screen::text_attribute = 7;
+  text_screen::clear_screen();
+  text_screen::move_cursor(250, 255);
+  console_support::write(console_support::standard_output, "xxxxxxxxxx");
+  EXPECT_EQ(text_screen::cursor_column(), 255);
+  const auto written_in = [](int written_row) {
+    return [written_row](int column, int row) {
+      return Cell{row == written_row && column >= 250 && column <= 255 ? 'x' : ' ', normal};
+    };
+  };
+  expect_every_cell(written_in(255));
+  console_support::write(console_support::standard_output, '\n');
+  expect_every_cell(written_in(254));
+  EXPECT_EQ(text_screen::cursor_row(), 255);
+}
+
 }  // namespace
