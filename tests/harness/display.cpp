@@ -1,6 +1,7 @@
 #include "display.hpp"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "test_name.hpp"
@@ -14,22 +15,38 @@ using namespace std::chrono_literals;
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("display")) {
-  // The server writes its display number to the descriptor -displayfd names: here its output.
-  Command server{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}};
-  server.input = Stream::file("/dev/null");
-  server.errors = Stream::file(folder_ / "xvfb.log");
-  // Asked first, so that the server removes its lock file.
-  server.grace = 5s;
-  server.name = test_name("Xvfb");
-  server_ = std::make_unique<Child>(server);
-  if (!server_->started()) {
-    failure_ = "Xvfb could not start: " + server_->failure();
-    return;
+  // Left to itself, Xvfb takes the lowest free display number, which is one that a server of a
+  // test running beside this one may have freed a moment ago: a server still shutting down frees
+  // its lock before it takes its socket away, and so takes the new server's socket with it. A
+  // number drawn from a wide range is rarely one in use or just freed; one that is in use makes
+  // the server exit at once, and another is drawn.
+  std::mt19937 draw(std::random_device{}());
+  std::uniform_int_distribution<int> numbers(1000, 29999);
+  constexpr int attempts = 8;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    const std::string number = std::to_string(numbers(draw));
+    // The server writes its display number to the descriptor -displayfd names once it accepts
+    // clients: here its output.
+    Command server{{"Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "1024x768x24",
+                    "-nolisten", "tcp"}};
+    server.input = Stream::file("/dev/null");
+    server.errors = Stream::file(folder_ / "xvfb.log");
+    // Asked first, so that the server removes its lock file.
+    server.grace = 5s;
+    server.name = test_name("Xvfb");
+    server_ = std::make_unique<Child>(server);
+    if (!server_->started()) {
+      failure_ = "Xvfb could not start: " + server_->failure();
+      return;
+    }
+    if (server_->await_output("\n", 15s)) break;
+    failure_ = "Xvfb gave no display number after " + std::to_string(attempt) +
+               " attempts: " + read_file(folder_ / "xvfb.log").value_or("");
+    if (server_->running()) return;
+    server_.reset();
   }
-  if (!server_->await_output("\n", 15s)) {
-    failure_ = "Xvfb gave no display number: " + read_file(folder_ / "xvfb.log").value_or("");
-    return;
-  }
+  if (!server_) return;
+  failure_.clear();
   name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
   if (!window_manager) return;
   Command manager{{"openbox", "--sm-disable"}};
@@ -46,7 +63,9 @@ VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("displa
   // A window mapped while the manager is still taking over the screen may stay unmapped; the
   // desktop number it publishes tells that it has.
   if (!poll_for([&] { return xdotool({"get_desktop"}); }, 15s, 100ms)) {
-    failure_ = "openbox did not start: " + read_file(folder_ / "openbox.log").value_or("");
+    failure_ = "openbox did not start on " + name_ + ": " +
+               read_file(folder_ / "openbox.log").value_or("") +
+               "\nXvfb: " + read_file(folder_ / "xvfb.log").value_or("");
   }
 }
 

@@ -75,7 +75,7 @@ class Desktop : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = std::make_unique<harness::VirtualDisplay>(true);
-    if (!display_->ready()) GTEST_SKIP() << display_->failure();
+    ASSERT_TRUE(display_->ready()) << display_->failure();
   }
 
   std::optional<std::string> xdotool(const std::vector<std::string>& arguments) const {
