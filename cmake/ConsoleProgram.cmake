@@ -19,9 +19,15 @@ set(declared_inline_only -fno-inline-small-functions -fno-inline-functions
     -fno-inline-functions-called-once -fno-partial-inlining)
 set(statement_site_options -fno-crossjumping -fno-tree-tail-merge -fno-ipa-icf -fno-split-paths
     -fno-thread-jumps -fno-ipa-cp-clone)
-# On Windows, without unwind tables MinGW keeps the classic frame layout that the walk follows.
+# aarch64's division does not trap: the compiler's check of each integer division by zero
+# raises a breakpoint instead, which the library reports as 200. Leaf routines keep their frame
+# records there too. On Windows, without unwind tables MinGW keeps the classic frame layout that
+# the walk follows.
+set(aarch64_report_options -mno-omit-leaf-frame-pointer -fsanitize=integer-divide-by-zero
+    -fsanitize-undefined-trap-on-error)
 target_compile_options(console_support_report_options INTERFACE
   -fno-omit-frame-pointer -fno-optimize-sibling-calls
+  "$<$<STREQUAL:${CONSOLE_SUPPORT_PROCESSOR},aarch64>:${aarch64_report_options}>"
   "$<$<PLATFORM_ID:Windows>:-fno-asynchronous-unwind-tables;-fno-unwind-tables>"
   "$<$<CXX_COMPILER_ID:GNU>:${declared_inline_only};${statement_site_options}>"
   "$<$<CXX_COMPILER_ID:Clang>:-finline-hint-functions>"

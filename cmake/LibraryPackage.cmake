@@ -10,6 +10,9 @@ set(console_support_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/console_support)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/include/console_support
         ${CONSOLE_SUPPORT_GENERATED_INCLUDE}/console_support
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+# Beside them, the one header of the processor built for.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/src/${CONSOLE_SUPPORT_PROCESSOR}/include/console_support
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set_target_properties(console_support PROPERTIES EXPORT_NAME library)
 set_target_properties(console_support_start_up PROPERTIES EXPORT_NAME console_support)

@@ -20,8 +20,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(project_warnings INTERFACE -Wno-restrict)
 endif()
 
-# Run-time error reports walk the frame-pointer chain, so every frame keeps one.
-add_compile_options(-fno-omit-frame-pointer)
+# What only one processor has lives in support/src/<processor>/; this picks the folder.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(CONSOLE_SUPPORT_PROCESSOR x86_64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(CONSOLE_SUPPORT_PROCESSOR aarch64)
+else()
+  message(FATAL_ERROR "console_support runs on x86-64 and aarch64, not ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
+# Run-time error reports walk the frame-pointer chain, so every frame keeps one (on aarch64
+# also a routine that calls none, which GCC leaves without one otherwise).
+add_compile_options(-fno-omit-frame-pointer
+                    $<$<STREQUAL:${CONSOLE_SUPPORT_PROCESSOR},aarch64>:-mno-omit-leaf-frame-pointer>)
 
 # valgrind (3.19) cannot read the string and range forms of Clang's default DWARF 5, and the
 # memory tests run the programs under it: Clang writes DWARF 4 where it writes debug information.

@@ -3,6 +3,7 @@
 #include "console_support/output.hpp"
 #include "console_support/text_file.hpp"
 #include "platform.hpp"
+#include "processor.hpp"
 #include "program_exit.hpp"
 #include "stack_walk.hpp"
 #include "windowed.hpp"
@@ -64,7 +65,9 @@ std::uint32_t code_location(const void* address) {
 }
 
 void io_check_failed() {
-  const std::uint16_t code = io_result;
+  // An arithmetic error in the statement's values came before its transfers.
+  std::uint16_t code = processor::take_arithmetic_error();
+  if (code == 0) code = io_result;
   io_result = 0;
   const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));
   fail(code, code_location(__builtin_return_address(0)), frame->caller, frame);
@@ -103,6 +106,11 @@ void fail(std::uint16_t code, std::uint32_t location, const void* routine, const
 }
 
 void halt(std::uint16_t code) {
+  // An arithmetic error that the processor only flagged ends the program where it halts.
+  if (const std::uint16_t error = processor::take_arithmetic_error(); error != 0) {
+    const auto* frame = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0));
+    fail(error, code_location(__builtin_return_address(0)), frame->caller, frame);
+  }
   end_program(code);
 }
 

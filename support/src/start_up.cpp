@@ -6,6 +6,7 @@
 #include "console_support/text_file.hpp"
 #include "fpu.hpp"
 #include "platform.hpp"
+#include "processor.hpp"
 #include "program_exit.hpp"
 #include "stack_walk.hpp"
 #include "windowed.hpp"
@@ -36,6 +37,17 @@ void on_processor_exception(std::uint16_t error, const void* instruction, const 
   fail(error, code_location(instruction), frame, stack);
 }
 
+// An arithmetic error that the processor only flagged after the last statement's check: the
+// report names the main routine's end, as its return into the start-up.
+[[gnu::noinline]] void check_main_program_end() {
+  const std::uint16_t error = processor::take_arithmetic_error();
+  if (error == 0) return;
+  const void* end = __builtin_return_address(0);
+  const auto* start_up = static_cast<const stack_walk::Frame*>(__builtin_frame_address(0))->caller;
+  const stack_walk::Frame main_routine{start_up, end};
+  fail(error, code_location(end), &main_routine, nullptr);
+}
+
 // A signal or exception that is no run-time error ends the process by the system's default;
 // what the program holds of the system goes back first.
 void before_default_action() {
@@ -46,6 +58,7 @@ void before_default_action() {
 [[gnu::noinline]] void run_main_program() {
   stack_walk::set_start_up_frame(__builtin_frame_address(0));
   main_program();
+  check_main_program_end();
   // Keeps the call from becoming a jump, which would leave this frame before the main routine.
   asm volatile("" ::: "memory");
 }

@@ -43,6 +43,13 @@ void main_program() {
     real_zero = 1 / real_zero;
   } else if (fault == "overflow") {
     huge_real = huge_real * 10;
+  } else if (fault == "overflow_then_halt") {
+    huge_real = huge_real * 10;
+    halt(0);
+  } else if (fault == "overflow_then_end") {
+    // No statement follows: the main routine's end is the last place to find it.
+    huge_real = huge_real * 10;
+    return;
   } else if (fault == "invalid") {
     real_zero = real_zero / real_zero;
   } else if (fault == "access") {
@@ -50,7 +57,9 @@ void main_program() {
   } else if (fault == "stack") {
     recurse();
   } else if (fault == "illegal") {
-    __builtin_trap();
+    // ud2 on x86-64; read as one word on aarch64, UDF (permanently undefined). Not
+    // __builtin_trap, which is a breakpoint on aarch64.
+    asm volatile(".byte 0x0f, 0x0b, 0x00, 0x00");
   } else if (fault == "memory") {
     allocate_record(SIZE_MAX / 2);
   } else if (fault == "in_procedure") {

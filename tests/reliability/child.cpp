@@ -6,6 +6,7 @@
 #include "process.hpp"
 #include "run_time_report.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 namespace reliability {
 
@@ -21,7 +22,7 @@ harness::Stream stream_of(int fd) {
 }  // namespace
 
 Ending run(const Launch& launch, std::chrono::milliseconds deadline) {
-  harness::Command command{{launch.program}};
+  harness::Command command{transcript::command_line(launch.program)};
   command.wrapper = launch.arguments;
   command.folder = launch.folder;
   for (const auto& [name, value] : launch.environment) command.environment[name] = value;

@@ -19,6 +19,7 @@
 #include "child.hpp"
 #include "process.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_P(Interrupted, CallIsResumedNotReported) {
   ASSERT_EQ(expected.exit_code, 0);
 
   const std::string count_file = reference.folder + "/interrupts";
-  harness::Command command{{reference.program}};
+  harness::Command command{transcript::command_line(reference.program)};
   command.folder = reference.folder;
   command.environment = {{"LD_PRELOAD", INTERRUPT_CALLS}, {"INTERRUPT_COUNT", count_file}};
   // The smallest pipe, so that the program's writes wait for the reader.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child.hpp"
@@ -13,6 +15,7 @@
 #include "process.hpp"
 #include "terminal_session.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 #ifndef SHIMS_UNAVAILABLE
 
@@ -86,7 +89,7 @@ TEST(NoLeaks, ConsoleMenuUnderMemcheck) {
 }
 
 // A line of 1 GiB, made on the fly, then the rest of the dialogue. Peak memory from the
-// program's rusage.
+// program's rusage, against a run with a line of one character: what the long line adds.
 struct LongLine {
   std::string name;
   std::string program;
@@ -98,31 +101,41 @@ void PrintTo(const LongLine& long_line, std::ostream* out) {
   *out << long_line.name;
 }
 
+// The program's run with a line of `length` bytes: its outcome, and whether it took all input.
+std::pair<harness::Outcome, bool> run_with_line(const LongLine& param, std::size_t length) {
+  harness::Command command{transcript::command_line(param.program)};
+  command.output = harness::Stream::file("/dev/null");
+  command.name = harness::test_name(param.name);
+  harness::Child child(command);
+  if (!child.started()) return {{}, false};
+  bool delivered = child.send(param.before, 60s);
+  const std::string block(std::min<std::size_t>(length, 1 << 20), 'v');
+  for (std::size_t sent = 0; delivered && sent < length; sent += block.size()) {
+    delivered = child.send(block, 60s);
+  }
+  delivered = delivered && child.send("\n", 60s) && child.send(param.after, 60s);
+  return {child.wait(60s), delivered};
+}
+
 class LongLineInput : public ::testing::TestWithParam<LongLine> {};
 
 TEST_P(LongLineInput, StaysSmallAndQuick) {
   const auto& param = GetParam();
   constexpr std::size_t gibibyte = std::size_t{1} << 30;
-  harness::Command command{{param.program}};
-  command.output = harness::Stream::file("/dev/null");
-  command.name = harness::test_name(param.name);
-  harness::Child child(command);
-  ASSERT_TRUE(child.started()) << child.failure();
-  bool delivered = child.send(param.before, 60s);
-  const std::string block(1 << 20, 'v');
-  for (std::size_t sent = 0; delivered && sent < gibibyte; sent += block.size()) {
-    delivered = child.send(block, 60s);
-  }
-  delivered = delivered && child.send("\n", 60s) && child.send(param.after, 60s);
-  const harness::Outcome outcome = child.wait(60s);
+  const auto [short_run, short_delivered] = run_with_line(param, 1);
+  ASSERT_TRUE(short_delivered && short_run.exit_code == 0) << short_run.description();
+  const auto [outcome, delivered] = run_with_line(param, gibibyte);
   const double seconds = std::chrono::duration<double>(outcome.duration).count();
   EXPECT_TRUE(delivered) << "the program stopped reading";
   ASSERT_FALSE(outcome.timed_out);
   EXPECT_EQ(outcome.exit_code, 0) << outcome.description();
-  // ru_maxrss is in KiB.
-  EXPECT_LT(outcome.usage.ru_maxrss, 8 * 1024) << "peak " << outcome.usage.ru_maxrss << " KiB";
+  // ru_maxrss is in KiB. The short run's peak is the program's own (and an emulator's).
+  const long added = outcome.usage.ru_maxrss - short_run.usage.ru_maxrss;
+  EXPECT_LT(added, 6 * 1024) << "peak " << outcome.usage.ru_maxrss << " KiB, with a short line "
+                             << short_run.usage.ru_maxrss << " KiB";
   EXPECT_LT(seconds, 30) << seconds << " s";
   RecordProperty("peak_kib", static_cast<int>(outcome.usage.ru_maxrss));
+  RecordProperty("added_kib", static_cast<int>(added));
   RecordProperty("milliseconds", static_cast<int>(seconds * 1000));
 }
 

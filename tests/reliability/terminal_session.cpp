@@ -1,6 +1,7 @@
 #include "terminal_session.hpp"
 
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 namespace reliability {
 
@@ -9,7 +10,7 @@ namespace {
 harness::Command command_of(const std::string& program,
                             const std::map<std::string, std::string>& environment,
                             const std::vector<std::string>& wrapper) {
-  harness::Command command = harness::on_terminal({program});
+  harness::Command command = harness::on_terminal(transcript::command_line(program));
   for (const auto& [name, value] : environment) command.environment[name] = value;
   command.wrapper = wrapper;
   command.name = harness::test_name(program);

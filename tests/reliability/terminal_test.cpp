@@ -25,6 +25,7 @@
 #include "menu_screen.hpp"
 #include "run_time_report.hpp"
 #include "terminal_session.hpp"
+#include "transcript.hpp"
 
 namespace {
 
@@ -191,7 +192,9 @@ TEST(UnderAShell, ContinuedInTheBackgroundStopsAgainUntilInTheForeground) {
   };
   ASSERT_TRUE(shell_waits("$ ")) << "no prompt" << terminal.dump();
   const termios shell_modes = terminal.modes_now();
-  terminal.press(std::string(CONSOLE_MENU) + "\r");
+  std::string typed;
+  for (const std::string& word : transcript::command_line(CONSOLE_MENU)) typed += word + " ";
+  terminal.press(typed + "\r");
   expect_menu(terminal, main_entries, 1);
   ASSERT_FALSE(HasFailure());
   const pid_t program = first_child(shell);

@@ -22,7 +22,8 @@ inline Compiled compile(const std::string& compiler, const std::string& source) 
   harness::Command command{
       .arguments = {compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Wpedantic",
                     "-Werror", "-fno-diagnostics-color", "-I" CONSOLE_SUPPORT_INCLUDE,
-                    "-I" CONSOLE_SUPPORT_GENERATED_INCLUDE, "-x", "c++", "-"},
+                    "-I" CONSOLE_SUPPORT_PROCESSOR_INCLUDE, "-I" CONSOLE_SUPPORT_GENERATED_INCLUDE,
+                    "-x", "c++", "-"},
       .errors = harness::Stream::pipe(),
       .name = compiler + " on a source text"};
   const auto outcome = harness::run(command, source, std::chrono::seconds(120));

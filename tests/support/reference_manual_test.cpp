@@ -201,7 +201,8 @@ std::set<std::string> public_names(const std::string& code) {
 
 std::set<std::string> public_names_of_headers(std::set<std::string>& macros) {
   std::set<std::string> names;
-  for (const char* folder : {CONSOLE_SUPPORT_INCLUDE, CONSOLE_SUPPORT_GENERATED_INCLUDE}) {
+  for (const char* folder : {CONSOLE_SUPPORT_INCLUDE, CONSOLE_SUPPORT_PROCESSOR_INCLUDE,
+                             CONSOLE_SUPPORT_GENERATED_INCLUDE}) {
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(folder) / "console_support")) {
       if (entry.path().extension() != ".hpp") continue;

@@ -33,12 +33,13 @@ TEST_P(ProcessorException, BecomesItsRunTimeError) {
   EXPECT_TRUE(transcript::same_bytes(transcript::report(c.error, 1), run.output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProcessorException,
-                         ::testing::Values(FaultCase{"integer_division", 200},
-                                           FaultCase{"real_division", 200},
-                                           FaultCase{"overflow", 205}, FaultCase{"invalid", 207},
-                                           FaultCase{"access", 216}, FaultCase{"illegal", 217}),
-                         [](const auto& info) { return std::string(info.param.fault); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProcessorException,
+    ::testing::Values(FaultCase{"integer_division", 200}, FaultCase{"real_division", 200},
+                      FaultCase{"overflow", 205}, FaultCase{"overflow_then_halt", 205},
+                      FaultCase{"overflow_then_end", 205}, FaultCase{"invalid", 207},
+                      FaultCase{"access", 216}, FaultCase{"illegal", 217}),
+    [](const auto& info) { return std::string(info.param.fault); });
 
 // The report's lines after the first: the location, one line per active routine, an empty line.
 std::size_t stack_lines(const std::string& output) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console_support/arithmetic_check.hpp"
 #include "console_support/text_file.hpp"
 
 namespace console_support {
@@ -25,10 +26,19 @@ namespace console_support {
 // address is the statement's location.
 CONSOLE_SUPPORT_STATEMENT_FAILURE void io_check_failed();
 
-// After every I/O statement: a pending io_result becomes a run-time error at this statement.
-// The test is the statement's own; only a failure calls out.
+// After every I/O statement: a pending io_result becomes a run-time error at this statement, and
+// so does an arithmetic error that the processor has only flagged. The test is the statement's
+// own; only a failure calls out.
 CONSOLE_SUPPORT_STATEMENT inline void io_check() {
-  if (io_result != 0) [[unlikely]]
+  if (io_result != 0 || arithmetic::error_pending()) [[unlikely]]
+    io_check_failed();
+}
+
+// Before a statement's transfers: an arithmetic error that the processor has only flagged ends
+// the program before the statement reads or writes anything, as a trapped one would have.
+// Nothing where the processor traps them.
+CONSOLE_SUPPORT_STATEMENT inline void arithmetic_check() {
+  if (arithmetic::error_pending()) [[unlikely]]
     io_check_failed();
 }
 

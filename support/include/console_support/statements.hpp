@@ -135,6 +135,7 @@ template <class Variable>
 // Write a line made of the items (no items: an empty line).
 template <class... Items>
 CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Items&... items) {
+  arithmetic_check();
   (items::write_item(file, items), ...);
   write_line_end(file);
   io_check();
@@ -144,6 +145,7 @@ CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Items&...
 // usual form in a file of numbers.
 template <items::Integer Value>
 CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Value& value) {
+  arithmetic_check();
   items::write_integer_line_in_place(file, value);
   io_check();
 }
@@ -151,6 +153,7 @@ CONSOLE_SUPPORT_STATEMENT inline void write_line(TextFile& file, const Value& va
 // Write the items without a line end.
 template <class... Items>
 CONSOLE_SUPPORT_STATEMENT inline void write(TextFile& file, const Items&... items) {
+  arithmetic_check();
   (items::write_item(file, items), ...);
   end_write(file);
   io_check();
@@ -159,16 +162,19 @@ CONSOLE_SUPPORT_STATEMENT inline void write(TextFile& file, const Items&... item
 // Read into the targets and discard the rest of the line (no targets: wait for Enter).
 template <class... Targets>
 CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, Targets&&... targets) {
+  arithmetic_check();
   (items::read_target(file, std::forward<Targets>(targets)), ...);
   read_line_end(file);
   io_check();
 }
 
 CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int16_t& target) {
+  arithmetic_check();
   target = static_cast<std::int16_t>(items::read_integer_line_in_place(file));
   io_check();
 }
 CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int32_t& target) {
+  arithmetic_check();
   target = items::read_integer_line_in_place(file);
   io_check();
 }
@@ -176,6 +182,7 @@ CONSOLE_SUPPORT_STATEMENT inline void read_line(TextFile& file, std::int32_t& ta
 // Read into the targets and leave the rest of the line for the next statement.
 template <class... Targets>
 CONSOLE_SUPPORT_STATEMENT inline void read(TextFile& file, Targets&&... targets) {
+  arithmetic_check();
   (items::read_target(file, std::forward<Targets>(targets)), ...);
   end_read(file);
   io_check();

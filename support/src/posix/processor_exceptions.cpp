@@ -1,12 +1,12 @@
 // POSIX backend: processor exceptions arrive as signals and become run-time errors.
 
 #include <signal.h>
-#include <ucontext.h>
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "platform.hpp"
+#include "processor.hpp"
 
 namespace console_support::platform {
 
@@ -21,27 +21,14 @@ alignas(16) char alternate_stack[64 * 1024];
 // A fault this close to the stack pointer is the stack running out.
 constexpr std::uintptr_t stack_fault_reach = 64 * 1024;
 
-// The x87 floating-point error (#MF), as the kernel records the trap.
-constexpr greg_t x87_error_trap = 16;
-
 // A signal from the processor has a positive code; one sent by a process (kill, sigqueue,
 // tgkill and the like) has SI_USER or a negative one and is no exception of the program.
 bool sent_by_a_process(const siginfo_t& info) {
   return info.si_code <= 0;
 }
 
-// The faulting instruction. An x87 exception is raised at the next waiting floating-point
-// instruction after the one that caused it; the unit keeps that one's position for us.
-const void* faulting_instruction(int signal_number, const ucontext_t& context) {
-  const auto& registers = context.uc_mcontext.gregs;
-  if (signal_number == SIGFPE && registers[REG_TRAPNO] == x87_error_trap &&
-      context.uc_mcontext.fpregs != nullptr) {
-    return reinterpret_cast<const void*>(context.uc_mcontext.fpregs->rip);
-  }
-  return reinterpret_cast<const void*>(registers[REG_RIP]);
-}
-
-std::uint16_t error_number(int signal_number, const siginfo_t& info, std::uintptr_t stack) {
+std::uint16_t error_number(int signal_number, const siginfo_t& info, std::uintptr_t stack,
+                           const void* context) {
   switch (signal_number) {
     case SIGFPE:
       switch (info.si_code) {
@@ -70,18 +57,17 @@ std::uint16_t error_number(int signal_number, const siginfo_t& info, std::uintpt
     case SIGILL:  // illegal or privileged instruction
       return 217;
     case SIGTRAP:
-      return info.si_code == TRAP_TRACE ? 217 : 0;
+      if (info.si_code == TRAP_TRACE) return 217;
+      return info.si_code == TRAP_BRKPT ? processor::breakpoint_error(context) : 0;
     default:
       return 0;
   }
 }
 
-void on_signal(int signal_number, siginfo_t* info, void* context_pointer) {
-  const auto& context = *static_cast<ucontext_t*>(context_pointer);
-  const auto& registers = context.uc_mcontext.gregs;
-  const auto stack = static_cast<std::uintptr_t>(registers[REG_RSP]);
+void on_signal(int signal_number, siginfo_t* info, void* context) {
+  const processor::FaultPlace place = processor::fault_place(signal_number, context);
   const std::uint16_t error =
-      sent_by_a_process(*info) ? 0 : error_number(signal_number, *info, stack);
+      sent_by_a_process(*info) ? 0 : error_number(signal_number, *info, place.stack, context);
   if (error == 0) {
     // Not one of ours: the system's default handling ends the process.
     before_default_action();
@@ -89,9 +75,8 @@ void on_signal(int signal_number, siginfo_t* info, void* context_pointer) {
     ::raise(signal_number);
     return;
   }
-  exception_handler(error, faulting_instruction(signal_number, context),
-                    reinterpret_cast<const void*>(registers[REG_RBP]),
-                    reinterpret_cast<const void*>(stack - 1));
+  exception_handler(error, place.instruction, place.frame,
+                    reinterpret_cast<const void*>(place.stack - 1));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "menu_screen.hpp"
 #include "terminal.hpp"
 #include "test_name.hpp"
+#include "transcript.hpp"
 
 namespace {
 
@@ -42,7 +43,8 @@ bool same_modes(const termios& a, const termios& b) {
 // The program alone on an xterm of the given size, in the given locale.
 harness::Command console_menu(int columns = 80, int rows = 25, const char* locale = "C.UTF-8",
                               std::string typed_ahead = {}) {
-  harness::Command command = harness::on_terminal({CONSOLE_MENU}, {columns, rows});
+  harness::Command command =
+      harness::on_terminal(transcript::command_line(CONSOLE_MENU), {columns, rows});
   command.clean_environment = true;
   command.environment = {{"TERM", "xterm"}, {"LC_ALL", locale}};
   command.typed_ahead = std::move(typed_ahead);
@@ -97,14 +99,17 @@ long bytes_read(pid_t pid) {
   return -1;
 }
 
-// Whether the program waits in poll for ever (its third argument, an int, is -1): no sequence is
-// left waiting for more bytes.
+// Whether the program waits in poll for ever (its third argument, an int, is -1; or ppoll, as an
+// emulator makes the call, with no time-out at all): no sequence is left waiting for more bytes.
 bool waits_for_ever(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string fds, count, timeout;
   in >> number >> fds >> count >> timeout;
-  return number == SYS_poll && (std::stoull(timeout, nullptr, 16) & 0xFFFFFFFFu) == 0xFFFFFFFFu;
+  if (timeout.empty()) return false;
+  const auto value = std::stoull(timeout, nullptr, 16);
+  return (number == SYS_poll && (value & 0xFFFFFFFFu) == 0xFFFFFFFFu) ||
+         (number == SYS_ppoll && value == 0);
 }
 
 char process_state(pid_t pid) {
@@ -675,7 +680,7 @@ class NoTerminal : public testing::TestWithParam<Redirection> {};
 // standard error, if it can, and ends with 1 before painting anything.
 TEST_P(NoTerminal, OneLineOnStandardErrorAndExitCode1) {
   const std::string errors = GetParam().errors;
-  harness::Command command{{CONSOLE_MENU}};
+  harness::Command command{transcript::command_line(CONSOLE_MENU)};
   command.input = GetParam().input_is_terminal ? harness::Stream::terminal()
                                                : harness::Stream::file("/dev/null");
   command.output =

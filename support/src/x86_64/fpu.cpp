@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "processor.hpp"
+
 namespace console_support::fpu {
 
 namespace {
@@ -20,3 +22,12 @@ void set_startup_mode() {
 }
 
 }  // namespace console_support::fpu
+
+namespace console_support::processor {
+
+// The unmasked exceptions trap at the instruction; their flags never stay set.
+std::uint16_t take_arithmetic_error() {
+  return 0;
+}
+
+}  // namespace console_support::processor

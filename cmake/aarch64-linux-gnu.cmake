@@ -1,0 +1,19 @@
+# Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; its programs and tests
+# run on this machine under qemu-user's emulator.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The emulator finds the C library of a dynamically linked test binary under this prefix.
+find_program(CONSOLE_SUPPORT_QEMU_AARCH64 qemu-aarch64)
+if(CONSOLE_SUPPORT_QEMU_AARCH64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_SUPPORT_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+endif()
