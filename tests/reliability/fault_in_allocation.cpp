@@ -4,15 +4,14 @@
 // releases after that waits for ever. At exit the number of allocations is written to the file
 // that ALLOCATION_COUNT names.
 
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
+
+#include "allocation_count.hpp"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -47,16 +46,7 @@ class Held {
 }
 
 [[gnu::destructor]] void write_count() {
-  const char* name = std::getenv("ALLOCATION_COUNT");
-  if (name == nullptr) return;
-  const int file = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (file < 0) return;
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "%lu\n", allocations);
-  if (::write(file, text, static_cast<std::size_t>(length)) < 0) {
-    // Nothing to do: the count is missing and the test says so.
-  }
-  ::close(file);
+  write_allocation_count(allocations);
 }
 
 }  // namespace
