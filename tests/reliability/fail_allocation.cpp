@@ -2,7 +2,6 @@
 // no memory. At exit the number of allocations is written to the file ALLOCATION_COUNT names,
 // so that a test can try every one of them.
 
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
