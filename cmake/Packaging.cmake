@@ -23,22 +23,30 @@ set(CONSOLE_SUPPORT_PACKAGE_CONTACT "${default_contact}" CACHE STRING
     "The packages' maintainer, as \"Name <address>\" (default: DEBFULLNAME and DEBEMAIL)")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_SUPPORT_PACKAGE_CONTACT}")
 
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Nine small console and window programs on the console_support runtime")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "polygons, students, word_list, number_copy, array_maxima, letter_census,\n"
-       "substring_count, console_menu and menu_window: small programs that share one\n"
-       "console runtime, with its fixed output rules and its numbered run-time error\n"
-       "reports.")
 set(CPACK_STRIP_FILES ON)
 
 set(console_programs
     polygons students word_list number_copy array_maxima letter_census substring_count
     console_menu)
 set(console_support_manual_pages ${console_programs})
+# A build without menu_window (no Qt, or a cross build for another Linux processor) packages
+# the eight console programs, and says so.
 if(TARGET menu_window)
   list(APPEND console_support_manual_pages menu_window)
+  set(programs_summary "Nine small console and window programs")
+  set(programs_listed "substring_count, console_menu and menu_window")
+  set(programs_change "the nine programs, their manual pages and the console_support\n    runtime they share.")
+else()
+  set(programs_summary "Eight small console programs")
+  set(programs_listed "substring_count and console_menu")
+  set(programs_change "the eight console programs, their manual pages and the\n    console_support runtime they share.")
 endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${programs_summary} on the console_support runtime")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "polygons, students, word_list, number_copy, array_maxima, letter_census,\n"
+       "${programs_listed}: small programs that share one\n"
+       "console runtime, with its fixed output rules and its numbered run-time error\n"
+       "reports.")
 
 # Debian keeps its documentation compressed, with no name or time stamp in the gzip header.
 function(add_gzipped_file source output)
@@ -102,7 +110,7 @@ else()
   set(changelogs)
   foreach(package_name ${CPACK_PACKAGE_NAME} ${development_package_name})
     if(package_name STREQUAL CPACK_PACKAGE_NAME)
-      set(package_change "the nine programs, their manual pages and the console_support\n    runtime they share.")
+      set(package_change "${programs_change}")
       set(component debian)
     else()
       set(package_change "the console_support library for programs of one's own, its\n    manual page, a guide and an example.")
@@ -120,7 +128,18 @@ else()
   install_documents(${CMAKE_INSTALL_DATAROOTDIR}/doc/${development_package_name}
                     development_debian EXCLUDE_FROM_ALL)
 
+  # The architecture the build is for, so that a cross build is packaged as a native one is.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  endif()
+
   # Static console programs are a choice, explained in the override file.
+  set(window_program_note)
+  if(TARGET menu_window)
+    set(window_program_note " menu_window, which needs Qt, stays dynamically linked.")
+  endif()
   set(static_programs)
   if(CONSOLE_SUPPORT_STATIC_PROGRAMS)
     foreach(program IN LISTS console_programs)
@@ -146,12 +165,6 @@ else()
   # dependencies come from what menu_window loads: the Qt 6 libraries (libqt6gui6 also holds
   # the X11 platform plug-in) and the C and C++ runtimes they need in any case.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The architecture the build is for, so that a cross build is packaged as a native one is.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  endif()
 endif()
 
 include(CPack)

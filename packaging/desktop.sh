@@ -41,11 +41,19 @@ window_titled() {
   xdotool search --onlyvisible --name "^$1\$" | head -n 1
 }
 
-# console_menu in an 80x25 xterm titled console_menu; `$2` receives its exit code.
+# start_menu_terminal <status file> <command>...: console_menu (the command, which may be an
+# emulator and the program) in an 80x25 xterm titled console_menu; the status file receives its
+# exit code, and <status file>.tty the terminal's name before it starts.
 # xterm draws the frame's lines itself, so that they join from cell to cell.
 start_menu_terminal() {
   LANG=C.UTF-8 xterm -u8 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25 -bg black -fg '#aaaaaa' \
     -xrm 'XTerm*cursorBlink: false' -xrm 'XTerm*forceBoxChars: true' -T console_menu \
-    -e sh -c '"$0"; echo $? >"$1"' "$1" "$2" &
+    -e sh -c 'tty >"$0.tty"; "$@"; echo $? >"$0"' "$@" &
   children+=($!)
+}
+
+# Whether console_menu, started by start_menu_terminal <status file>, reads keys one by one
+# yet: a key typed before that goes to the terminal's line editing instead.
+menu_reads_keys() {
+  [[ -s "$1.tty" ]] && stty -F "$(cat "$1.tty")" -a 2>/dev/null | grep -qw -- -icanon
 }
