@@ -134,16 +134,40 @@ class Desktop : public ::testing::Test {
     return main_window;
   }
 
-  // The one open pull-down, once there is one (other than `other`).
+  // The one open pull-down (other than `other`), once it takes the keys: a pull-down shows
+  // before it has taken the keyboard, and a key typed in between goes to the main window.
   std::optional<Geometry> open_pull_down(const std::string& main_window,
                                          const std::string& other = "") const {
-    return poll_for(
+    const std::optional<Geometry> open = poll_for(
         [&]() -> std::optional<Geometry> {
-          const std::vector<Geometry> open = pull_downs(main_window);
-          if (open.size() == 1 && open.front().window != other) return open.front();
+          const std::vector<Geometry> found = pull_downs(main_window);
+          if (found.size() == 1 && found.front().window != other) return found.front();
           return std::nullopt;
         },
         15s, 100ms);
+    if (!open) return std::nullopt;
+    const bool takes_keys =
+        poll_for([&] { return display_->client({KEYBOARD_GRABBED}).has_value(); }, 15s, 50ms);
+    EXPECT_TRUE(takes_keys) << "the pull-down never took the keyboard";
+    return open;
+  }
+
+  // Alt+V, Alt held until the pull-down it opens (other than `other`) takes the keys. A key
+  // sequence typed at once can let Alt go while the toolkit moves from one pull-down to the
+  // next, and the main window then takes that for a lone Alt, which leaves the bar.
+  std::optional<Geometry> alt_v(const std::string& main_window,
+                                const std::string& other = "") const {
+    if (!xdotool({"keydown", "Alt_L"}) || !xdotool({"key", "v"})) return std::nullopt;
+    std::optional<Geometry> opened = open_pull_down(main_window, other);
+    EXPECT_TRUE(xdotool({"keyup", "Alt_L"}));
+    return opened;
+  }
+
+  // The program's visible windows other than `main_window`, with where they are.
+  std::string open_windows(const std::string& main_window) const {
+    std::ostringstream out;
+    for (const Geometry& g : pull_downs(main_window)) out << g.window << " at " << g.x << ", ";
+    return out.str();
   }
 
   bool no_pull_down(const std::string& main_window) const {
@@ -215,12 +239,12 @@ TEST_P(DesktopStyle, KeyboardsTitleHighlightedAndAltVMovesOn) {
 
   // All three titles share V: a second Alt+V moves on to the next pull-down, which is further
   // right and taller (two items against one).
-  ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto first_pull_down = open_pull_down(*main_window);
+  const auto first_pull_down = alt_v(*main_window);
   ASSERT_TRUE(first_pull_down.has_value()) << "Alt+V opened no pull-down";
-  ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto second_pull_down = open_pull_down(*main_window, first_pull_down->window);
-  ASSERT_TRUE(second_pull_down.has_value()) << "the second Alt+V did not move on";
+  const auto second_pull_down = alt_v(*main_window, first_pull_down->window);
+  ASSERT_TRUE(second_pull_down.has_value())
+      << "the second Alt+V did not move on from " << first_pull_down->window << " at "
+      << first_pull_down->x << "; open: " << open_windows(*main_window);
   EXPECT_GT(second_pull_down->x, first_pull_down->x);
   EXPECT_GT(second_pull_down->height, first_pull_down->height);
   ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -286,8 +310,7 @@ TEST_F(Desktop, F10AndALoneAltEnterTheMenuBar) {
   ASSERT_TRUE(main_window.has_value());
 
   // Where the first pull-down opens.
-  ASSERT_TRUE(xdotool({"key", "alt+v"}));
-  const auto first = open_pull_down(*main_window);
+  const auto first = alt_v(*main_window);
   ASSERT_TRUE(first.has_value()) << "Alt+V opened no pull-down";
   ASSERT_NO_FATAL_FAILURE(leave_the_pull_downs(*main_window));
 
