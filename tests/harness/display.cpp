@@ -19,36 +19,43 @@ VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("displa
   // test running beside this one may have freed a moment ago: a server still shutting down frees
   // its lock before it takes its socket away, and so takes the new server's socket with it. A
   // number drawn from a wide range is rarely one in use or just freed; one that is in use makes
-  // the server exit at once, and another is drawn.
+  // the server exit at once, and another is drawn. A display that a first client cannot open
+  // (the window manager exits at once) is given up the same way.
   std::mt19937 draw(std::random_device{}());
   std::uniform_int_distribution<int> numbers(1000, 29999);
   constexpr int attempts = 8;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    const std::string number = std::to_string(numbers(draw));
-    // The server writes its display number to the descriptor -displayfd names once it accepts
-    // clients: here its output.
-    Command server{{"Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp"}};
-    server.input = Stream::file("/dev/null");
-    server.errors = Stream::file(folder_ / "xvfb.log");
-    // Asked first, so that the server removes its lock file.
-    server.grace = 5s;
-    server.name = test_name("Xvfb");
-    server_ = std::make_unique<Child>(server);
-    if (!server_->started()) {
-      failure_ = "Xvfb could not start: " + server_->failure();
-      return;
-    }
-    if (server_->await_output("\n", 15s)) break;
-    failure_ = "Xvfb gave no display number after " + std::to_string(attempt) +
-               " attempts: " + read_file(folder_ / "xvfb.log").value_or("");
-    if (server_->running()) return;
+    const Start start = this->start(std::to_string(numbers(draw)), window_manager);
+    if (start == Start::done) return;
+    failure_ += " (attempt " + std::to_string(attempt) + ")";
+    if (start == Start::failed) return;
+    window_manager_.reset();
     server_.reset();
   }
-  if (!server_) return;
+}
+
+VirtualDisplay::Start VirtualDisplay::start(const std::string& number, bool window_manager) {
   failure_.clear();
+  // The server writes its display number to the descriptor -displayfd names once it accepts
+  // clients: here its output.
+  Command server{
+      {"Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}};
+  server.input = Stream::file("/dev/null");
+  server.errors = Stream::file(folder_ / "xvfb.log");
+  // Asked first, so that the server removes its lock file.
+  server.grace = 5s;
+  server.name = test_name("Xvfb");
+  server_ = std::make_unique<Child>(server);
+  if (!server_->started()) {
+    failure_ = "Xvfb could not start: " + server_->failure();
+    return Start::failed;
+  }
+  if (!server_->await_output("\n", 15s)) {
+    failure_ = "Xvfb gave no display number: " + read_file(folder_ / "xvfb.log").value_or("");
+    return server_->running() ? Start::failed : Start::try_another;
+  }
   name_ = ":" + server_->output().substr(0, server_->output().find('\n'));
-  if (!window_manager) return;
+  if (!window_manager) return Start::done;
   Command manager{{"openbox", "--sm-disable"}};
   manager.environment = environment();
   manager.input = Stream::file("/dev/null");
@@ -58,15 +65,20 @@ VirtualDisplay::VirtualDisplay(bool window_manager) : folder_(new_folder("displa
   window_manager_ = std::make_unique<Child>(manager);
   if (!window_manager_->started()) {
     failure_ = "openbox could not start: " + window_manager_->failure();
-    return;
+    return Start::failed;
   }
   // A window mapped while the manager is still taking over the screen may stay unmapped; the
   // desktop number it publishes tells that it has.
-  if (!poll_for([&] { return xdotool({"get_desktop"}); }, 15s, 100ms)) {
-    failure_ = "openbox did not start on " + name_ + ": " +
-               read_file(folder_ / "openbox.log").value_or("") +
-               "\nXvfb: " + read_file(folder_ / "xvfb.log").value_or("");
+  if (poll_for([&] { return xdotool({"get_desktop"}) || !window_manager_->running(); }, 15s,
+               100ms) &&
+      window_manager_->running()) {
+    return Start::done;
   }
+  failure_ = "openbox did not start on " + name_ + " (Xvfb " +
+             (server_->running() ? "running" : "gone") +
+             "): " + read_file(folder_ / "openbox.log").value_or("") +
+             "\nXvfb: " + read_file(folder_ / "xvfb.log").value_or("");
+  return window_manager_->running() ? Start::failed : Start::try_another;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -40,6 +40,10 @@ class VirtualDisplay {
   std::optional<std::string> window_named(const std::string& name, Milliseconds deadline) const;
 
  private:
+  enum class Start { done, try_another, failed };
+  // One server on display `number`, and the window manager on it when asked for.
+  Start start(const std::string& number, bool window_manager);
+
   std::filesystem::path folder_;
   std::string name_;
   std::string failure_;
