@@ -85,37 +85,33 @@ inline constexpr auto short_powers = [] {
 }();
 
 // decimal_value_by_steps for the usual tokens (digits below 2^53, at most 14 decimals), mostly
-// without the steps. Rounding to 64 bits after
-// each step moves the value by less than 2.01 units of the 64th bit in all, which changes the
-// double it rounds to only where the exact value lies that close to halfway between two
-// doubles. The product of the digits and the power cut to 64 bits lies less than two units
-// below the exact value; so it gives the double unless its bits below the double's 53 lie from
-// 4.01 units below a half to 2.01 above, and there the steps do.
+// without the steps. Rounding to 64 bits after each step moves the value by less than 2.01
+// units of the 64th bit in all, which changes the double it rounds to only where the exact
+// value lies that close to halfway between two doubles. The product of the digits and the power
+// cut to 64 bits has 127 or 128 bits, of which the top 63 lie less than 1.5 units of their
+// lowest bit below the exact value (three of the 64th); so they give the double unless their
+// 10 bits below the double's 53 lie from 3 units below a half to 1 above, and there the steps
+// do. A whole number (no decimals, no exponent) takes the same way: its power is 1, and its
+// product is exact.
 [[gnu::always_inline]] inline double decimal_value(std::uint64_t digits, unsigned decimals,
                                                    unsigned exponent, bool exponent_negative) {
   using extended::uint128;
-  // Exact as a double, as it is in extended precision.
-  if (((decimals | exponent) == 0) | (digits == 0)) {
-    return static_cast<double>(static_cast<std::int64_t>(digits));
-  }
+  if (digits == 0) return 0;
   const int q = (exponent_negative ? -static_cast<int>(exponent) : static_cast<int>(exponent)) -
                 static_cast<int>(decimals);
   const ShortPower& power = short_powers[static_cast<std::size_t>(q - lowest_short_power)];
   const int shift = std::countl_zero(digits);
-  const uint128 product = uint128{digits << shift} * power.significand;
-  const auto high = static_cast<std::uint64_t>(product >> 64);
-  // 127 or 128 bits: the top 64 of them.
-  const std::uint64_t short_by = 1 - (high >> 63);
-  const std::uint64_t top =
-      high << short_by | (static_cast<std::uint64_t>(product) >> 63 & short_by);
-  if ((top & 0x7FF) - 0x3FB < 8) [[unlikely]] {
+  const auto high = static_cast<std::uint64_t>(uint128{digits << shift} * power.significand >> 64);
+  const auto full = static_cast<unsigned>(high >> 63);
+  const std::uint64_t top = high >> full;
+  if ((top & 0x3FF) - 0x1FD < 5) [[unlikely]] {
     return decimal_value_by_steps(digits, decimals, exponent, exponent_negative);
   }
   // Normal: the biased exponent less one in the exponent field, so that the leading bit adds
   // the one, and a carry out of the 53 bits from rounding up the next.
-  const int field = power.field - static_cast<int>(short_by) - shift;
-  return std::bit_cast<double>((static_cast<std::uint64_t>(field) << 52) + (top >> 11) +
-                               (top >> 10 & 1));
+  const int field = power.field - 1 + static_cast<int>(full) - shift;
+  return std::bit_cast<double>((static_cast<std::uint64_t>(field) << 52) + (top >> 10) +
+                               (top >> 9 & 1));
 }
 
 }  // namespace console_support
