@@ -99,7 +99,7 @@ namespace {
   pass_blanks(file);
   double value;
   std::size_t after;
-  if (usual_token::real(file, value, after)) {
+  if (real_token::usual(file, value, after)) {
     file.position = after;
     return value;
   }
@@ -148,13 +148,8 @@ std::int32_t detail::read_integer(TextFile& file) {
   return read_integer_token(file);
 }
 
-double read_real(TextFile& file) {
-  double value;
-  std::size_t after;
-  if (plainly_ready(file) && usual_token::real(file, value, after)) {
-    file.position = after;
-    return value;
-  }
+// The usual token has been tried inline.
+double detail::read_real(TextFile& file) {
   return read_real_token(file);
 }
 

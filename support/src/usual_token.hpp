@@ -1,11 +1,10 @@
 #pragma once
 
 // The usual number tokens, read in place: a token of at most 15 bytes at the read position that
-// ends in a received blank, classified from two 8-byte loads and converted from 8-byte words at
-// offsets that the classification gives. Its length comes from the bytes, not from the
-// conversion, so that the next read position is known early and the next statement need not
-// wait for the digits. Every other token is left to the general way, which gives the same
-// values.
+// ends in a received blank, classified from loads of the bytes at the read position and
+// converted from 8-byte words. Its length comes from the bytes, not from the conversion, so
+// that the next read position is known early and the next statement need not wait for the
+// digits. Every other token is left to the general way, which gives the same values.
 
 #include <bit>
 #include <cstdint>
@@ -15,7 +14,6 @@
 #include "console_support/text_file.hpp"
 #include "decimal_digits.hpp"
 #include "number_conversion.hpp"
-#include "token_marks.hpp"
 
 namespace console_support::usual_token {
 
@@ -41,7 +39,6 @@ inline constexpr unsigned longest = 15;
   return static_cast<unsigned>((tops * 0x0002'0408'1020'4081) >> 56);
 }
 
-using integer_text::aligned_value;
 using integer_text::load_word;
 using integer_text::sign_bit;
 using integer_text::with_sign;
@@ -75,89 +72,11 @@ using integer_text::integer_by_digits;
   return integer_by_digits(file, value, after) && is_blank(*after);
 }
 
-// A mask of the bytes of a word before its first point: the borrow of each byte that the
-// exclusive or makes 0 flags the first point exactly (those after it may be flagged wrongly),
-// and all bytes when it holds none.
-[[gnu::always_inline]] inline std::uint64_t before_point(std::uint64_t word) {
-  const std::uint64_t zeros = word ^ 0x2E2E'2E2E'2E2E'2E2E;
-  const std::uint64_t points = (zeros - 0x0101'0101'0101'0101) & ~zeros & 0x8080'8080'8080'8080;
-  return ((points & (0 - points)) >> 7) - 1;
-}
-
-// A real at the read position that ends in a received blank, of at most 15 bytes: an optional
-// sign, one to eight digits with at most one point among them, then optionally "e" or "E", an
-// optional sign and one or two digits making less than 28. Its value, the one the general
-// conversion gives, and the place of the blank after it. False for every other token.
-//
-// A run of such tokens is read as fast as the conversion of one overlaps the next ones, which
-// it does less the longer the chain of steps from the loaded bytes to the value. So the chain
-// is kept short: where the token ends, its point and its exponent's letter are all found from
-// the 16 bytes at the read position at once, without a branch on the bytes; the digits are
-// taken from words loaded at the read position, the point cut out by a mask of the bytes in
-// front of it; and the token's form is checked beside the conversion, not before it.
-[[gnu::always_inline]] inline bool real(const TextFile& file, double& value, std::size_t& after) {
-  const std::size_t position = file.position;
-  const char* const first = file.buffer.data() + position;
-  const token_marks::Marks marks = token_marks::marks(first);
-  const auto length = static_cast<unsigned>(std::countr_zero(marks.blanks | 1u << 16));
-  if (length > longest || position + length >= file.end) return false;
-
-  const std::uint64_t at_first = load_word(first);
-  const std::uint64_t at_second = load_word(first + 1);
-  const std::uint64_t at_third = load_word(first + 2);
-  const auto lead = static_cast<char>(at_first);
-  const bool negative = lead == '-';
-  const bool signed_token = negative || lead == '+';
-  // The digits from the first one on, with the bytes from the point on moved down by one.
-  const std::uint64_t unsigned_kept = before_point(at_first);
-  const std::uint64_t kept = signed_token ? unsigned_kept >> 8 : unsigned_kept;
-  const std::uint64_t digits = ((signed_token ? at_second : at_first) & kept) |
-                               ((signed_token ? at_third : at_second) & ~kept);
-  const std::uint64_t values = digits - 0x3030'3030'3030'3030;
-  const std::uint64_t not_digits =
-      ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
-
-  unsigned mantissa_end = length;
-  unsigned exponent = 0;
-  bool exponent_negative = false;
-  const unsigned letters = marks.letters & ((1u << length) - 1);
-  if (letters != 0) {
-    // The letter, an optional sign, and one or two digits, the last two bytes of the token.
-    const auto letter = static_cast<unsigned>(std::countr_zero(letters));
-    mantissa_end = letter;
-    const char exponent_sign = first[letter + 1];
-    exponent_negative = exponent_sign == '-';
-    const unsigned start = letter + 1 + (exponent_negative || exponent_sign == '+' ? 1 : 0);
-    const unsigned count = length - start;
-    if (count - 1 > 1) return false;
-    const auto tens = static_cast<unsigned char>(first[length - 2] - '0');
-    const auto ones = static_cast<unsigned char>(first[length - 1] - '0');
-    exponent = count == 2 ? tens * 10u + ones : ones;
-    if (ones > 9 || (count == 2 && tens > 9) || exponent >= exact_powers) return false;
-  }
-  const auto point = static_cast<unsigned>(std::countr_zero(marks.points | 1u << 16));
-  const bool has_point = point < mantissa_end;
-  const unsigned count = mantissa_end - (signed_token ? 1 : 0) - (has_point ? 1 : 0);
-  // The digits moved to the top of the word, so that the bytes below are leading zeros; the
-  // check looks at their flags only, which are exact up to the first byte that is no digit.
-  const unsigned align = (0u - 8 * count) & 63;
-  if (count - 1 >= 8 || (not_digits << align) != 0) return false;
-  const unsigned decimals = has_point ? mantissa_end - point - 1 : 0;
-
-  // The rounding is the same for both signs, which is then set by a mask rather than a branch
-  // (zero's as well: -0).
-  const double magnitude =
-      decimal_value(aligned_value(values << align), decimals, exponent, exponent_negative);
-  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
-                                std::uint64_t{sign_bit(negative)} << 63);
-  after = position + length;
-  return true;
-}
-
-// The same form with up to 15 digits, at most 15 bytes ending in a received byte that is neither
-// digit nor point: its value and that byte's place, which the caller checks to be a blank (a
-// second point is none). The token is classified from its digits and the byte after the first
-// run of them. False for every other token.
+// A real at the read position of the form that real_token::usual reads, but with up to 15
+// digits, at most 15 bytes ending in a received byte that is neither digit nor point: its value
+// and that byte's place, which the caller checks to be a blank (a second point is none). The
+// token is classified from its digits and the byte after the first run of them. False for every
+// other token.
 [[gnu::always_inline]] inline bool long_real(const TextFile& file, double& value,
                                              const char*& after) {
   if (file.position >= file.end) return false;
@@ -203,7 +122,9 @@ using integer_text::integer_by_digits;
   }
   // The rounding is the same for both signs, which is then set by a mask rather than a branch
   // (zero's as well: -0).
-  const double magnitude = decimal_value(whole, decimals, exponent, exponent_negative);
+  const auto scale = static_cast<std::ptrdiff_t>(exponent);
+  const double magnitude =
+      real_token::decimal_value(whole, (exponent_negative ? -scale : scale) - decimals, decimals);
   value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
                                 std::uint64_t{sign_bit(negative)} << 63);
   after = first + length;
