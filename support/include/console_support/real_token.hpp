@@ -35,23 +35,26 @@ double decimal_value_by_steps(std::uint64_t digits, unsigned decimals, int expon
 // 10^q for q from -41 to 27 to 64 bits (cut below, exact from 10^0 on, 10^q being 5^q * 2^q),
 // and what the exponent field of the double takes from it: the weight of the top 63 bits of the
 // top 64 of its product with a normal significand to the double's lowest bit, and the field's
-// bias less one. A usual token's value in one multiplication.
-struct ShortPower {
-  std::uint64_t significand;
-  int field;
-};
+// bias less one. A usual token's value in one multiplication. Two arrays in one object, so that
+// one address reaches both by the index.
 inline constexpr int lowest_short_power = -41;
-inline constexpr auto short_powers = [] {
+inline constexpr std::size_t short_power_count = 27 - lowest_short_power + 1;
+struct ShortPowers {
+  std::array<std::uint64_t, short_power_count> significands;
+  std::array<int, short_power_count> fields;
+};
+inline constexpr ShortPowers short_powers = [] {
   constexpr auto bit_width = [](uint128 value) {
     int width = 0;
     for (; value != 0; value >>= 1) ++width;
     return width;
   };
-  std::array<ShortPower, 27 - lowest_short_power + 1> table{};
+  ShortPowers table{};
   const auto put = [&](int q, uint128 significand, int exponent) {
     const int shift = 128 - bit_width(significand);
-    table[static_cast<std::size_t>(q - lowest_short_power)] = {
-        static_cast<std::uint64_t>(significand << shift >> 64), exponent - shift + 128 + 10 + 1074};
+    const auto at = static_cast<std::size_t>(q - lowest_short_power);
+    table.significands[at] = static_cast<std::uint64_t>(significand << shift >> 64);
+    table.fields[at] = exponent - shift + 128 + 10 + 1074;
   };
   uint128 power = 1;
   for (int q = 0; q <= 27; ++q, power *= 10) put(q, power, 0);
@@ -73,7 +76,6 @@ inline constexpr auto short_powers = [] {
   }
   return table;
 }();
-inline constexpr const ShortPower* short_power_at_zero = short_powers.data() - lowest_short_power;
 
 // decimal_value_by_steps for the usual tokens (digits below 2^53, at most 14 decimals, an
 // exponent below 28 in magnitude), whose digits times 10^q (q being the exponent less the
@@ -88,9 +90,10 @@ inline constexpr const ShortPower* short_power_at_zero = short_powers.data() - l
 [[gnu::always_inline]] inline double decimal_value(std::uint64_t digits, std::ptrdiff_t q,
                                                    unsigned decimals) {
   if (digits == 0) return 0;
-  const ShortPower& power = short_power_at_zero[q];
+  const auto at = static_cast<std::size_t>(q - lowest_short_power);
   const int shift = std::countl_zero(digits);
-  const auto high = static_cast<std::uint64_t>(uint128{digits << shift} * power.significand >> 64);
+  const auto high =
+      static_cast<std::uint64_t>(uint128{digits << shift} * short_powers.significands[at] >> 64);
   const auto full = static_cast<unsigned>(high >> 63);
   const std::uint64_t top = high >> full;
   if ((top & 0x3FF) - 0x1FD < 5) [[unlikely]] {
@@ -99,7 +102,7 @@ inline constexpr const ShortPower* short_power_at_zero = short_powers.data() - l
   }
   // Normal: the biased exponent less one in the exponent field, so that the leading bit adds
   // the one, and a carry out of the 53 bits from rounding up the next.
-  const int field = power.field + static_cast<int>(full) - shift;
+  const int field = short_powers.fields[at] + static_cast<int>(full) - shift;
   return std::bit_cast<double>((static_cast<std::uint64_t>(field) << 52) + (top >> 10) +
                                (top >> 9 & 1));
 }
@@ -147,12 +150,12 @@ static_assert(free_after_refill >= 16 + longest + 1);
   const std::uint64_t at_first = load_word(first);
   const auto lead = static_cast<char>(at_first);
   const bool negative = lead == '-';
-  const bool signed_token = negative || lead == '+';
+  // By arithmetic, not a branch: signs come in any order.
+  const unsigned sign = negative || lead == '+' ? 1 : 0;
   // The digits from the first one on, with the bytes from the point on moved down by one.
-  const std::uint64_t unsigned_kept = before_point(at_first);
-  const std::uint64_t kept = signed_token ? unsigned_kept >> 8 : unsigned_kept;
-  const std::uint64_t digits = (load_word(first + (signed_token ? 1 : 0)) & kept) |
-                               (load_word(first + (signed_token ? 2 : 1)) & ~kept);
+  const std::uint64_t kept = before_point(at_first) >> 8 * sign;
+  const std::uint64_t digits =
+      (load_word(first + sign) & kept) | (load_word(first + sign + 1) & ~kept);
   const std::uint64_t values = digits - 0x3030'3030'3030'3030;
   const std::uint64_t not_digits =
       ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
@@ -176,7 +179,7 @@ static_assert(free_after_refill >= 16 + longest + 1);
     exponent = exponent_negative ? -std::ptrdiff_t{magnitude} : std::ptrdiff_t{magnitude};
   }
   const bool has_point = point < mantissa_end;
-  const unsigned count = mantissa_end - (signed_token ? 1 : 0) - (has_point ? 1 : 0);
+  const unsigned count = mantissa_end - sign - (has_point ? 1 : 0);
   // The digits moved to the top of the word, so that the bytes below are leading zeros; the
   // check looks at their flags only, which are exact up to the first byte that is no digit.
   const unsigned align = (0u - 8 * count) & 63;
