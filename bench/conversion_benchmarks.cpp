@@ -3,11 +3,16 @@
 // times ours and every peer over the same table of a million items, taking turns, and gives the
 // median time per item of each, the fastest peer and the ratio to it.
 //   conversion_benchmarks [--min-time=SECONDS] [--repetitions=N] [--filter=TEXT] [--raw]
+//   conversion_benchmarks --digests [--items=N] [--filter=TEXT]
 // --raw prints one line per row and contender, "row<TAB>goal<TAB>contender<TAB>nanoseconds",
-// for bench/run to pool the builds of several code layouts.
+// for bench/run to pool the builds of several code layouts. --digests times nothing: it prints
+// one line per row, "row<TAB>input digest<TAB>our digest", so that the results of two builds
+// (an emulated processor's, whose times mean nothing) can be compared; --items takes only the
+// first N items of each table.
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +86,9 @@ int main(int argc, char** argv) {
   int repetitions = 5;
   std::string filter;
   bool raw = false;
+  bool digests = false;
+  std::size_t items = table_size;
+  bool known = true;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.rfind("--min-time=", 0) == 0) {
@@ -91,11 +99,32 @@ int main(int argc, char** argv) {
       filter = argument.substr(9);
     } else if (argument == "--raw") {
       raw = true;
+    } else if (argument == "--digests") {
+      digests = true;
+    } else if (argument.rfind("--items=", 0) == 0) {
+      items =
+          std::clamp<std::size_t>(std::strtoul(argument.c_str() + 8, nullptr, 10), 1, table_size);
     } else {
-      std::fprintf(stderr, "usage: %s [--min-time=S] [--repetitions=N] [--filter=TEXT] [--raw]\n",
-                   argv[0]);
-      return 2;
+      known = false;
     }
+  }
+  // The timed passes take whole tables.
+  if (!known || (!digests && items != table_size)) {
+    std::fprintf(stderr,
+                 "usage: %s [--min-time=S] [--repetitions=N] [--filter=TEXT] [--raw]\n"
+                 "       %s --digests [--items=N] [--filter=TEXT]\n",
+                 argv[0], argv[0]);
+    return 2;
+  }
+
+  if (digests) {
+    set_table_items(items);
+    for (const RowInfo& info : rows) {
+      if (std::string(info.what).find(filter) == std::string::npos) continue;
+      std::printf("%s\t%016" PRIx64 "\t%016" PRIx64 "\n", info.what, input_digest(info.row),
+                  our_digest(info.row));
+    }
+    return 0;
   }
 
   if (!raw) {

@@ -48,4 +48,20 @@ Contender our_statement(Row) {
   return {"ours", read_lines};
 }
 
+std::uint64_t our_statement_digest(Row) {
+  io_result = 0;
+  MemorySource source{&token_text(Tokens::short_integer)};
+  const Transfer transfer{&read_memory, nullptr, &source};
+  empty_buffer(file);
+  file.mode = FileMode::input;
+  file.transfer = &transfer;
+  Digest digest;
+  for (std::size_t i = 0; i < table_items(); ++i) {
+    read_line(file, number);
+    digest.add(static_cast<std::uint64_t>(static_cast<std::uint16_t>(number)));
+    digest.add(io_result);
+  }
+  return digest.value;
+}
+
 }  // namespace bench

@@ -6,11 +6,23 @@
 
 namespace bench {
 
+namespace {
+std::size_t items = table_size;
+}  // namespace
+
+std::size_t table_items() {
+  return items;
+}
+
+void set_table_items(std::size_t count) {
+  items = count;
+}
+
 const std::vector<double>& real_table() {
   static const std::vector<double> table = [] {
     std::mt19937_64 generator(20261222);
     std::uniform_real_distribution<double> area(0, 10'000), average(1, 5), large(1e5, 1e6);
-    std::vector<double> values(table_size);
+    std::vector<double> values(items);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::size_t kind = i % 20;
       double value = kind < 12   ? area(generator)
@@ -29,7 +41,7 @@ const std::vector<double>& large_table() {
   static const std::vector<double> table = [] {
     std::mt19937_64 generator(20261223);
     std::uniform_real_distribution<double> exponent(36, 308);
-    std::vector<double> values(table_size);
+    std::vector<double> values(items);
     for (auto& value : values) value = std::pow(10.0, exponent(generator));
     return values;
   }();
@@ -42,7 +54,7 @@ template <class Integer>
 std::vector<std::int32_t> integers() {
   std::mt19937 generator(20261222);
   std::uniform_int_distribution<Integer> draw;
-  std::vector<std::int32_t> values(table_size);
+  std::vector<std::int32_t> values(items);
   for (auto& value : values) value = draw(generator);
   return values;
 }
@@ -64,7 +76,7 @@ const std::string& token_text(Tokens style) {
   std::string& lines = texts[static_cast<int>(style)];
   if (!lines.empty()) return lines;
   char token[64];
-  for (std::size_t i = 0; i < table_size; ++i) {
+  for (std::size_t i = 0; i < items; ++i) {
     switch (style) {
       case Tokens::fixed:
         std::snprintf(token, sizeof token, "%.2f\n", real_table()[i]);

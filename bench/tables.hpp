@@ -12,6 +12,10 @@
 namespace bench {
 
 inline constexpr std::size_t table_size = 1'000'000;
+// The items that the tables are built with: table_size, which the timed passes take, unless the
+// digest mode asks for fewer before the first table is built (a check under an emulator).
+std::size_t table_items();
+void set_table_items(std::size_t count);
 
 // Keeps a value, or what a pointer points to, from being optimised away.
 template <class Value>
@@ -42,6 +46,19 @@ struct DroppingBuffer {
       end = 0;
     }
     return bytes.data() + end;
+  }
+};
+
+// FNV-1a.
+struct Digest {
+  std::uint64_t value = 0xCBF2'9CE4'8422'2325;
+  void add(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      value = (value ^ static_cast<unsigned char>(bytes[i])) * 0x100'0000'01B3;
+    }
+  }
+  void add(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i, word >>= 8) value = (value ^ (word & 0xFF)) * 0x100'0000'01B3;
   }
 };
 

@@ -98,9 +98,14 @@ namespace {
   if (!ready_for_input(file)) return 0;
   pass_blanks(file);
   double value;
-  const char* after;
-  if (usual_token::real(file, value, after) && is_blank(*after)) {
-    file.position = static_cast<std::size_t>(after - file.buffer.data());
+  std::size_t after;
+  if (real_token::usual(file, value, after)) {
+    file.position = after;
+    return value;
+  }
+  const char* end;
+  if (usual_token::long_real(file, value, end) && is_blank(*end)) {
+    file.position = static_cast<std::size_t>(end - file.buffer.data());
     return value;
   }
   Token token;
@@ -143,13 +148,8 @@ std::int32_t detail::read_integer(TextFile& file) {
   return read_integer_token(file);
 }
 
-double read_real(TextFile& file) {
-  double value;
-  const char* after;
-  if (plainly_ready(file) && usual_token::real(file, value, after) && is_blank(*after)) {
-    file.position = static_cast<std::size_t>(after - file.buffer.data());
-    return value;
-  }
+// The usual token has been tried inline.
+double detail::read_real(TextFile& file) {
   return read_real_token(file);
 }
 

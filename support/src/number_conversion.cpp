@@ -153,14 +153,12 @@ RealResult convert_real(std::string_view token) {
   return {negative ? -magnitude : magnitude, 0};
 }
 
-double decimal_value_by_steps(std::uint64_t digits, unsigned decimals, unsigned exponent,
-                              bool exponent_negative) {
+double real_token::decimal_value_by_steps(std::uint64_t digits, unsigned decimals, int exponent) {
   Extended value = extended::from_integer(digits);
   if (decimals != 0) value = extended::divide(value, small_powers[decimals]);
-  if (exponent != 0) {
-    value = exponent_negative ? extended::divide(value, small_powers[exponent])
-                              : extended::multiply(value, small_powers[exponent]);
-  }
+  const auto magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  if (exponent < 0) value = extended::divide(value, small_powers[magnitude]);
+  if (exponent > 0) value = extended::multiply(value, small_powers[magnitude]);
   bool overflow = false;
   return extended::to_double(value, overflow);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 // The usual number tokens, read in place: a token of at most 15 bytes at the read position that
-// ends in a received blank, classified from two 8-byte loads and converted from 8-byte words at
-// offsets that the classification gives. Its length comes from the bytes, not from the
-// conversion, so that the next read position is known early and the next statement need not
-// wait for the digits. Every other token is left to the general way, which gives the same
-// values.
+// ends in a received blank, classified from loads of the bytes at the read position and
+// converted from 8-byte words. Its length comes from the bytes, not from the conversion, so
+// that the next read position is known early and the next statement need not wait for the
+// digits. Every other token is left to the general way, which gives the same values.
 
 #include <bit>
 #include <cstdint>
@@ -73,13 +72,13 @@ using integer_text::integer_by_digits;
   return integer_by_digits(file, value, after) && is_blank(*after);
 }
 
-// A real at the read position: digits with at most one point and at least one digit, then
-// optionally "e" or "E", an optional sign and one or two digits making less than 28, at most 15
-// bytes ending in a received byte that is neither digit nor point: its value, the one the
-// general conversion gives, and that byte's place, which the caller checks to be a blank (a
-// second point is none). The token is classified from its digits and the byte after the first
-// run of them. False for every other token.
-[[gnu::always_inline]] inline bool real(const TextFile& file, double& value, const char*& after) {
+// A real at the read position of the form that real_token::usual reads, but with up to 15
+// digits, at most 15 bytes ending in a received byte that is neither digit nor point: its value
+// and that byte's place, which the caller checks to be a blank (a second point is none). The
+// token is classified from its digits and the byte after the first run of them. False for every
+// other token.
+[[gnu::always_inline]] inline bool long_real(const TextFile& file, double& value,
+                                             const char*& after) {
   if (file.position >= file.end) return false;
   const char* const first = file.buffer.data() + file.position;
   const unsigned digits =
@@ -123,7 +122,9 @@ using integer_text::integer_by_digits;
   }
   // The rounding is the same for both signs, which is then set by a mask rather than a branch
   // (zero's as well: -0).
-  const double magnitude = decimal_value(whole, decimals, exponent, exponent_negative);
+  const auto scale = static_cast<std::ptrdiff_t>(exponent);
+  const double magnitude =
+      real_token::decimal_value(whole, (exponent_negative ? -scale : scale) - decimals, decimals);
   value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
                                 std::uint64_t{sign_bit(negative)} << 63);
   after = first + length;

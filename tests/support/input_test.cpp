@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,6 +258,41 @@ TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
         EXPECT_EQ(code_in_place, io_result) << text << " in pieces of " << piece;
         EXPECT_EQ(in_place.rest(), two.rest()) << text << " in pieces of " << piece;
         EXPECT_EQ(in_place.file->line_end_awaits_lf, two.file->line_end_awaits_lf) << text;
+      }
+    }
+  }
+  io_result = 0;
+}
+
+// The forms at the edges of what a real is read in place as: points and signs around the eighth
+// byte, where the digits' word ends; eight digits and nine; the shortest exponents and the
+// longest; a token of 15 bytes and one of 16; a control byte, a second point or a letter where a
+// digit belongs; and tokens that end where the received bytes end. Each is read after a first
+// token, also from a text that a refill delivers in pieces.
+TEST(UsualTokens, RealsAtTheEdgesOfTheInPlaceFormReadAsTheirWholeTokenConverts) {
+  // One blank between two tokens; the last one ends in a control byte.
+  const std::string tokens =
+      "1234567.5 -1234567.5 12345678.5 -12345678.5 12345678 -12345678 +1234567 12345678. "
+      "-1234567. 1234567.8 0.0000001 -.5 .5 5. +.5e1 1e5 1e+5 -1E-05 1e27 1e28 1e-27 "
+      "9.999999e+99 1.2345678e-20 123456789012345 1234567890123456 1.5.2 1e5.2 1.5e 1.5e+ e5 "
+      "1.5x - 00000000.5 -0 -0.000 0e5 1.5\x01";
+  const char* endings[] = {"\n", " 7\n", "\r\n", ""};
+  std::istringstream words(tokens);
+  for (std::string token; words >> token;) {
+    for (const char* ending : endings) {
+      for (std::size_t piece : {0u, 3u, 9u}) {
+        io_result = 0;
+        const std::string text = "1.25 " + token + ending;
+        memory_file::Input in(text, piece);
+        ASSERT_EQ(read_real(*in.file), 1.25);
+        const double value = read_real(*in.file);
+        const RealResult expected = convert_real(token);
+        EXPECT_EQ(io_result, expected.code) << token << " then " << ending;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected.value))
+            << token << " then " << ending;
+        if (expected.code == 0) {
+          EXPECT_EQ(in.rest(), ending) << token;
+        }
       }
     }
   }

@@ -5,12 +5,14 @@
 
 #include "console_support/bounded_string.hpp"
 #include "console_support/integer_text.hpp"
+#include "console_support/real_token.hpp"
 #include "console_support/text_file.hpp"
 
 namespace console_support {
 
 namespace detail {
 std::int32_t read_integer(TextFile& file);
+double read_real(TextFile& file);
 void read_line_end(TextFile& file);
 }  // namespace detail
 
@@ -41,8 +43,18 @@ void read_line_end(TextFile& file);
 // A number token computed in extended precision and rounded to a double; 106 and 0 when it does
 // not convert. 205 (floating-point overflow) and 0 for a power of ten or a product beyond the
 // extended range and for a value beyond the largest double: the statement's check then ends the
-// program with that run-time error. A value too small for a double is 0 or subnormal.
-double read_real(TextFile& file);
+// program with that run-time error. A value too small for a double is 0 or subnormal. The usual
+// token at the read position (real_token.hpp) is read inline, with no call; every other token
+// goes out of line, to the same value.
+[[gnu::always_inline]] inline double read_real(TextFile& file) {
+  double value;
+  std::size_t after;
+  if (io_result == 0 && file.mode == FileMode::input && real_token::usual(file, value, after)) {
+    file.position = after;
+    return value;
+  }
+  return detail::read_real(file);
+}
 // Up to max_length characters, stopping before a line end or at the end of input.
 BoundedString<255> read_string(TextFile& file, std::size_t max_length);
 // Discards the rest of the current line and its line end. A line end at the read position, with

@@ -34,14 +34,18 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<unsigned>(std::countr_zero(not_digits)) / 8;
 }
 
-// The value of the first `count` (1 to 8) digit bytes of a word: subtracted from '0' together,
-// moved to the top so that the bytes below are leading zeros, then combined in pairs, fours and
-// eights.
-[[gnu::always_inline]] inline std::uint32_t word_value(std::uint64_t word, unsigned count) {
-  std::uint64_t values = (word - 0x3030'3030'3030'3030) << (64 - 8 * count);
+// The value of eight digits' values (0 to 9), a byte each, the first byte's the most
+// significant: combined in pairs, fours and eights.
+[[gnu::always_inline]] inline std::uint32_t aligned_value(std::uint64_t values) {
   values = (values * 10 + (values >> 8)) & 0x00FF'00FF'00FF'00FF;
   values = ((values * ((100 << 16) + 1)) >> 16) & 0x0000'FFFF'0000'FFFF;
   return static_cast<std::uint32_t>((values * ((10000ull << 32) + 1)) >> 32);
+}
+
+// The value of the first `count` (1 to 8) digit bytes of a word: subtracted from '0' together,
+// moved to the top so that the bytes below are leading zeros, then combined.
+[[gnu::always_inline]] inline std::uint32_t word_value(std::uint64_t word, unsigned count) {
+  return aligned_value((word - 0x3030'3030'3030'3030) << (64 - 8 * count));
 }
 
 [[gnu::always_inline]] inline unsigned sign_bit(bool negative) {

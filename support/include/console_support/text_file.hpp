@@ -30,10 +30,13 @@ inline constexpr std::size_t text_buffer_capacity = 64 * 1024;
 inline constexpr std::size_t free_after_refill = 32;
 
 // The buffer comes last: what a run touches of a file it binds but hardly uses (the report
-// channel, standard error) is one page of it.
+// channel, standard error) is one page of it. Every member starts as zero bits, so that a file
+// variable takes no room in the executable's data: its pages are given zeroed when first
+// touched instead of being copied from the executable file.
 struct TextFile {
   FileMode mode = FileMode::closed;
-  Handle handle = no_handle;
+  // Looked at only while the file is open; binding a file to a name makes it no_handle.
+  Handle handle = 0;
   // Output: bytes written and not yet handed over (end of them at `end`).
   // Input: bytes received, the next one to read at `position`.
   std::size_t position = 0;
