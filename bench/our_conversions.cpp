@@ -173,53 +173,87 @@ std::uint64_t input_digest(Row row) {
     case Row::write_real_5_2:
     case Row::write_real_2_1:
     case Row::write_real_12_6:
-    case Row::write_real_0_15: return digest_of(real_table());
-    case Row::write_real_large: return digest_of(large_table());
-    case Row::write_integer_16: return digest_of(short_integers());
-    case Row::write_integer_32: return digest_of(long_integers());
-    case Row::read_integer: return digest_of(token_text(Tokens::integer));
-    case Row::read_real_fixed: return digest_of(token_text(Tokens::fixed));
-    case Row::read_real_scientific: return digest_of(token_text(Tokens::scientific));
+    case Row::write_real_0_15:
+      return digest_of(real_table());
+    case Row::write_real_large:
+      return digest_of(large_table());
+    case Row::write_integer_16:
+      return digest_of(short_integers());
+    case Row::write_integer_32:
+      return digest_of(long_integers());
+    case Row::read_integer:
+      return digest_of(token_text(Tokens::integer));
+    case Row::read_real_fixed:
+      return digest_of(token_text(Tokens::fixed));
+    case Row::read_real_scientific:
+      return digest_of(token_text(Tokens::scientific));
     case Row::read_line_statement:
-    case Row::read_integer_short: return digest_of(token_text(Tokens::short_integer));
+    case Row::read_integer_short:
+      return digest_of(token_text(Tokens::short_integer));
   }
   return 0;
 }
 
 std::uint64_t our_digest(Row row) {
   switch (row) {
-    case Row::write_real_0_2: return write_reals_digest<0, 2, false>();
-    case Row::write_real_5_2: return write_reals_digest<5, 2, false>();
-    case Row::write_real_2_1: return write_reals_digest<2, 1, false>();
-    case Row::write_real_12_6: return write_reals_digest<12, 6, false>();
-    case Row::write_real_0_15: return write_reals_digest<0, 15, false>();
-    case Row::write_real_large: return write_reals_digest<5, 2, true>();
-    case Row::write_integer_16: return write_integers_digest<true>();
-    case Row::write_integer_32: return write_integers_digest<false>();
-    case Row::read_integer: return read_numbers_digest<Tokens::integer>();
-    case Row::read_real_fixed: return read_numbers_digest<Tokens::fixed>();
-    case Row::read_real_scientific: return read_numbers_digest<Tokens::scientific>();
-    case Row::read_integer_short: return read_numbers_digest<Tokens::short_integer>();
-    case Row::read_line_statement: return our_statement_digest(row);
+    case Row::write_real_0_2:
+      return write_reals_digest<0, 2, false>();
+    case Row::write_real_5_2:
+      return write_reals_digest<5, 2, false>();
+    case Row::write_real_2_1:
+      return write_reals_digest<2, 1, false>();
+    case Row::write_real_12_6:
+      return write_reals_digest<12, 6, false>();
+    case Row::write_real_0_15:
+      return write_reals_digest<0, 15, false>();
+    case Row::write_real_large:
+      return write_reals_digest<5, 2, true>();
+    case Row::write_integer_16:
+      return write_integers_digest<true>();
+    case Row::write_integer_32:
+      return write_integers_digest<false>();
+    case Row::read_integer:
+      return read_numbers_digest<Tokens::integer>();
+    case Row::read_real_fixed:
+      return read_numbers_digest<Tokens::fixed>();
+    case Row::read_real_scientific:
+      return read_numbers_digest<Tokens::scientific>();
+    case Row::read_integer_short:
+      return read_numbers_digest<Tokens::short_integer>();
+    case Row::read_line_statement:
+      return our_statement_digest(row);
   }
   return 0;
 }
 
 Contender ours(Row row) {
   switch (row) {
-    case Row::write_real_0_2: return {"ours", write_reals<0, 2, false>};
-    case Row::write_real_5_2: return {"ours", write_reals<5, 2, false>};
-    case Row::write_real_2_1: return {"ours", write_reals<2, 1, false>};
-    case Row::write_real_12_6: return {"ours", write_reals<12, 6, false>};
-    case Row::write_real_0_15: return {"ours", write_reals<0, 15, false>};
-    case Row::write_real_large: return {"ours", write_reals<5, 2, true>};
-    case Row::write_integer_16: return {"ours", write_integers<true>};
-    case Row::write_integer_32: return {"ours", write_integers<false>};
-    case Row::read_integer: return {"ours", read_numbers<Tokens::integer>};
-    case Row::read_real_fixed: return {"ours", read_numbers<Tokens::fixed>};
-    case Row::read_real_scientific: return {"ours", read_numbers<Tokens::scientific>};
-    case Row::read_integer_short: return {"ours", read_numbers<Tokens::short_integer>};
-    case Row::read_line_statement: return our_statement(row);
+    case Row::write_real_0_2:
+      return {"ours", write_reals<0, 2, false>};
+    case Row::write_real_5_2:
+      return {"ours", write_reals<5, 2, false>};
+    case Row::write_real_2_1:
+      return {"ours", write_reals<2, 1, false>};
+    case Row::write_real_12_6:
+      return {"ours", write_reals<12, 6, false>};
+    case Row::write_real_0_15:
+      return {"ours", write_reals<0, 15, false>};
+    case Row::write_real_large:
+      return {"ours", write_reals<5, 2, true>};
+    case Row::write_integer_16:
+      return {"ours", write_integers<true>};
+    case Row::write_integer_32:
+      return {"ours", write_integers<false>};
+    case Row::read_integer:
+      return {"ours", read_numbers<Tokens::integer>};
+    case Row::read_real_fixed:
+      return {"ours", read_numbers<Tokens::fixed>};
+    case Row::read_real_scientific:
+      return {"ours", read_numbers<Tokens::scientific>};
+    case Row::read_integer_short:
+      return {"ours", read_numbers<Tokens::short_integer>};
+    case Row::read_line_statement:
+      return our_statement(row);
   }
   return {"ours", nullptr};
 }

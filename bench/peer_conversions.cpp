@@ -74,9 +74,15 @@ void from_chars_tokens(Tokens style) {
   }
 }
 
-void from_chars_integers() { from_chars_tokens<std::int32_t>(Tokens::integer); }
-void from_chars_fixed() { from_chars_tokens<double>(Tokens::fixed); }
-void from_chars_scientific() { from_chars_tokens<double>(Tokens::scientific); }
+void from_chars_integers() {
+  from_chars_tokens<std::int32_t>(Tokens::integer);
+}
+void from_chars_fixed() {
+  from_chars_tokens<double>(Tokens::fixed);
+}
+void from_chars_scientific() {
+  from_chars_tokens<double>(Tokens::scientific);
+}
 
 // A plain parser of lines of one integer: a sign, then up to eight digits found and converted in
 // one 8-byte word, then the LF.
@@ -116,15 +122,14 @@ void fmt_reals() {
 }
 
 // A compiled format is a literal: one function per row.
-#define BENCH_FMT_COMPILED(name, format)                                        \
-  void name() {                                                                 \
-    DroppingBuffer out;                                                         \
-    for (double value : everyday_or_large(std::strchr(format, 'e') != nullptr)) { \
-      char* at = out.room(400);                                                 \
-      out.end += static_cast<std::size_t>(                                      \
-          fmt::format_to(at, FMT_COMPILE(format), value) - at);                 \
-    }                                                                           \
-    keep(out.bytes.data());                                                     \
+#define BENCH_FMT_COMPILED(name, format)                                                        \
+  void name() {                                                                                 \
+    DroppingBuffer out;                                                                         \
+    for (double value : everyday_or_large(std::strchr(format, 'e') != nullptr)) {               \
+      char* at = out.room(400);                                                                 \
+      out.end += static_cast<std::size_t>(fmt::format_to(at, FMT_COMPILE(format), value) - at); \
+    }                                                                                           \
+    keep(out.bytes.data());                                                                     \
   }
 BENCH_FMT_COMPILED(fmt_compiled_0_2, "{:.2f}")
 BENCH_FMT_COMPILED(fmt_compiled_5_2, "{:5.2f}")
@@ -254,8 +259,7 @@ void absl_reals_read() {
 template <Tokens style>
 void double_conversion_reals_read() {
   static const double_conversion::StringToDoubleConverter reader(
-      double_conversion::StringToDoubleConverter::ALLOW_TRAILING_JUNK, 0.0, 0.0, nullptr,
-      nullptr);
+      double_conversion::StringToDoubleConverter::ALLOW_TRAILING_JUNK, 0.0, 0.0, nullptr, nullptr);
   const std::string& text = token_text(style);
   const char* at = text.data();
   const char* end = text.data() + text.size();
@@ -267,11 +271,11 @@ void double_conversion_reals_read() {
   }
 }
 
-#define BENCH_REAL_PEERS(width, decimals, large, compiled)                                   \
-  {"to_chars", to_chars_reals<width, decimals, large>},                                      \
-      {"fmt", fmt_reals<width, decimals, large>}, {"fmt compiled", compiled},                \
-      {"double-conversion", double_conversion_reals<width, decimals, large>}, {             \
-    "abseil", absl_reals<width, decimals, large>                                             \
+#define BENCH_REAL_PEERS(width, decimals, large, compiled)                      \
+  {"to_chars", to_chars_reals<width, decimals, large>},                         \
+      {"fmt", fmt_reals<width, decimals, large>}, {"fmt compiled", compiled},   \
+      {"double-conversion", double_conversion_reals<width, decimals, large>}, { \
+    "abseil", absl_reals<width, decimals, large>                                \
   }
 #else
 #define BENCH_REAL_PEERS(width, decimals, large, compiled) \
@@ -282,12 +286,18 @@ void double_conversion_reals_read() {
 
 std::vector<Contender> peers(Row row) {
   switch (row) {
-    case Row::write_real_0_2: return {BENCH_REAL_PEERS(0, 2, false, fmt_compiled_0_2)};
-    case Row::write_real_5_2: return {BENCH_REAL_PEERS(5, 2, false, fmt_compiled_5_2)};
-    case Row::write_real_2_1: return {BENCH_REAL_PEERS(2, 1, false, fmt_compiled_2_1)};
-    case Row::write_real_12_6: return {BENCH_REAL_PEERS(12, 6, false, fmt_compiled_12_6)};
-    case Row::write_real_0_15: return {BENCH_REAL_PEERS(0, 15, false, fmt_compiled_0_15)};
-    case Row::write_real_large: return {BENCH_REAL_PEERS(5, 2, true, fmt_compiled_large)};
+    case Row::write_real_0_2:
+      return {BENCH_REAL_PEERS(0, 2, false, fmt_compiled_0_2)};
+    case Row::write_real_5_2:
+      return {BENCH_REAL_PEERS(5, 2, false, fmt_compiled_5_2)};
+    case Row::write_real_2_1:
+      return {BENCH_REAL_PEERS(2, 1, false, fmt_compiled_2_1)};
+    case Row::write_real_12_6:
+      return {BENCH_REAL_PEERS(12, 6, false, fmt_compiled_12_6)};
+    case Row::write_real_0_15:
+      return {BENCH_REAL_PEERS(0, 15, false, fmt_compiled_0_15)};
+    case Row::write_real_large:
+      return {BENCH_REAL_PEERS(5, 2, true, fmt_compiled_large)};
 #if defined(BENCH_LIBRARY_PEERS)
     case Row::write_integer_16:
       return {{"to_chars", to_chars_integers<true>},
@@ -314,14 +324,20 @@ std::vector<Contender> peers(Row row) {
               {"double-conversion", double_conversion_reals_read<Tokens::scientific>},
               {"abseil", absl_reals_read<Tokens::scientific>}};
 #else
-    case Row::write_integer_16: return {{"to_chars", to_chars_integers<true>}};
-    case Row::write_integer_32: return {{"to_chars", to_chars_integers<false>}};
-    case Row::read_integer: return {{"from_chars", from_chars_integers}};
-    case Row::read_real_fixed: return {{"from_chars", from_chars_fixed}};
-    case Row::read_real_scientific: return {{"from_chars", from_chars_scientific}};
+    case Row::write_integer_16:
+      return {{"to_chars", to_chars_integers<true>}};
+    case Row::write_integer_32:
+      return {{"to_chars", to_chars_integers<false>}};
+    case Row::read_integer:
+      return {{"from_chars", from_chars_integers}};
+    case Row::read_real_fixed:
+      return {{"from_chars", from_chars_fixed}};
+    case Row::read_real_scientific:
+      return {{"from_chars", from_chars_scientific}};
 #endif
     case Row::read_line_statement:
-    case Row::read_integer_short: return {{"8-byte parser", swar_lines}};
+    case Row::read_integer_short:
+      return {{"8-byte parser", swar_lines}};
   }
   return {};
 }

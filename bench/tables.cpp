@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace bench {
@@ -53,7 +54,9 @@ namespace {
 template <class Integer>
 std::vector<std::int32_t> integers() {
   std::mt19937 generator(20261222);
-  std::uniform_int_distribution<Integer> draw;
+  // The whole range, signs at random: the distribution's default range has no negatives.
+  std::uniform_int_distribution<Integer> draw(std::numeric_limits<Integer>::min(),
+                                              std::numeric_limits<Integer>::max());
   std::vector<std::int32_t> values(items);
   for (auto& value : values) value = draw(generator);
   return values;
