@@ -1,9 +1,7 @@
 // Our conversions through the library's item operations, on a TextFile whose bytes are dropped
 // or that reads a text in memory.
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <type_traits>
 
 #include "console_support/input.hpp"
@@ -50,28 +48,11 @@ void write_integers() {
   }
 }
 
-struct MemorySource {
-  const std::string* text;
-  std::size_t next = 0;
-};
-
-std::size_t read_memory(void* context, char* data, std::size_t size, std::uint16_t&) {
-  auto& source = *static_cast<MemorySource*>(context);
-  const std::size_t count = std::min(size, source.text->size() - source.next);
-  std::memcpy(data, source.text->data() + source.next, count);
-  source.next += count;
-  return count;
-}
-
 template <Tokens style>
 void read_numbers() {
-  io_result = 0;
-  MemorySource source{&token_text(style)};
-  const Transfer transfer{&read_memory, nullptr, &source};
   static TextFile file;
-  empty_buffer(file);
-  file.mode = FileMode::input;
-  file.transfer = &transfer;
+  static TokenInput input;
+  input.open(file, style);
   for (std::size_t i = 0; i < table_size; ++i) {
     if constexpr (style == Tokens::fixed || style == Tokens::scientific) {
       keep(read_real(file));
@@ -126,13 +107,9 @@ std::uint64_t write_integers_digest() {
 
 template <Tokens style>
 std::uint64_t read_numbers_digest() {
-  io_result = 0;
-  MemorySource source{&token_text(style)};
-  const Transfer transfer{&read_memory, nullptr, &source};
   static TextFile file;
-  empty_buffer(file);
-  file.mode = FileMode::input;
-  file.transfer = &transfer;
+  static TokenInput input;
+  input.open(file, style);
   Digest digest;
   for (std::size_t i = 0; i < table_items(); ++i) {
     if constexpr (style == Tokens::fixed || style == Tokens::scientific) {

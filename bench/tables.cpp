@@ -1,7 +1,9 @@
 #include "tables.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -97,6 +99,23 @@ const std::string& token_text(Tokens style) {
     lines += token;
   }
   return lines;
+}
+
+void TokenInput::open(console_support::TextFile& file, Tokens style) {
+  text_ = &token_text(style);
+  next_ = 0;
+  console_support::io_result = 0;
+  console_support::empty_buffer(file);
+  file.mode = console_support::FileMode::input;
+  file.transfer = &transfer_;
+}
+
+std::size_t TokenInput::read(void* context, char* data, std::size_t size, std::uint16_t&) {
+  auto& input = *static_cast<TokenInput*>(context);
+  const std::size_t count = std::min(size, input.text_->size() - input.next_);
+  std::memcpy(data, input.text_->data() + input.next_, count);
+  input.next_ += count;
+  return count;
 }
 
 }  // namespace bench

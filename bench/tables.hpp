@@ -36,6 +36,23 @@ const std::vector<std::int32_t>& long_integers();
 enum class Tokens { integer, short_integer, fixed, scientific };
 const std::string& token_text(Tokens style);
 
+// Reads the tokens of one style from memory, as a program reads a number file.
+class TokenInput {
+ public:
+  TokenInput() = default;
+  TokenInput(const TokenInput&) = delete;
+  TokenInput& operator=(const TokenInput&) = delete;
+  // Makes `file` an input file at the first token, with no I/O result pending. The input must
+  // outlive the file's reads.
+  void open(console_support::TextFile& file, Tokens style);
+
+ private:
+  static std::size_t read(void* context, char* data, std::size_t size, std::uint16_t& error);
+  const std::string* text_ = nullptr;
+  std::size_t next_ = 0;
+  console_support::Transfer transfer_{&read, nullptr, this};
+};
+
 // A peer's text goes into a buffer of the size of ours, emptied when full.
 struct DroppingBuffer {
   std::vector<char> bytes = std::vector<char>(console_support::text_buffer_capacity);
