@@ -129,11 +129,9 @@ else()
                     development_debian EXCLUDE_FROM_ALL)
 
   # The architecture the build is for, so that a cross build is packaged as a native one is.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  endif()
+  set(debian_architecture_x86_64 amd64)
+  set(debian_architecture_aarch64 arm64)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architecture_${CONSOLE_SUPPORT_PROCESSOR}})
 
   # Static console programs are a choice, explained in the override file.
   set(window_program_note)

@@ -2,22 +2,12 @@
 
 #include <cstdint>
 
+#include "console_support/arithmetic_check.hpp"
 #include "processor.hpp"
 
 namespace console_support {
 
 namespace {
-
-// FPSR's cumulative flags of the exceptions that are run-time errors.
-constexpr std::uint64_t invalid_operation = 1 << 0;  // IOC
-constexpr std::uint64_t division_by_zero = 1 << 1;   // DZC
-constexpr std::uint64_t overflow = 1 << 2;           // OFC
-
-std::uint64_t status_register() {
-  std::uint64_t status;
-  asm volatile("mrs %0, fpsr" : "=r"(status) : : "memory");
-  return status;
-}
 
 void clear_status_register() {
   asm volatile("msr fpsr, %0" : : "r"(std::uint64_t{0}) : "memory");
@@ -40,8 +30,9 @@ void set_startup_mode() {
 namespace processor {
 
 std::uint16_t take_arithmetic_error() {
+  using namespace arithmetic;
   const std::uint64_t status = status_register();
-  if ((status & (invalid_operation | division_by_zero | overflow)) == 0) return 0;
+  if ((status & trapped_flags) == 0) return 0;
   clear_status_register();
   // Each would have trapped on its own; of several since the last check, one is told.
   if ((status & division_by_zero) != 0) return 200;
