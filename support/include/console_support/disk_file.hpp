@@ -44,8 +44,9 @@ bool at_end_of_line(TextFile& file);
 // True at the end of the file or when the next byte is CR or LF; otherwise as at_end_of_file.
 [[gnu::always_inline]] inline bool at_end_of_line(TextFile& file) {
   if (io_result == 0 && file.mode == FileMode::input && file.position < file.end) {
-    const char next = file.buffer[file.position];
-    return next == '\r' || next == '\n';
+    // Most lines begin with a byte above CR: one compare for them.
+    const auto next = static_cast<unsigned char>(file.buffer[file.position]);
+    return next <= '\r' && (next == '\r' || next == '\n');
   }
   return detail::at_end_of_line(file);
 }

@@ -23,15 +23,24 @@ static_assert(std::endian::native == std::endian::little);
   return word;
 }
 
-// How many digits the word begins with, its first byte first; 8 when it holds no other byte. A
-// byte less '0' is a digit when below 10: its top bit is clear, and so is that of the byte plus
-// 118. A borrow or a carry runs only from a byte that is no digit into the bytes above it, which
-// are not looked at.
-[[gnu::always_inline]] inline unsigned leading_digits(std::uint64_t word) {
+// The top bit of each byte of the word that is no digit; the first byte's for certain. A byte
+// less '0' is a digit when below 10: its top bit is clear, and so is that of the byte plus 118.
+// A borrow or a carry runs only from a byte that is no digit into the bytes above it, which are
+// flagged or not in no particular way.
+[[gnu::always_inline]] inline std::uint64_t not_digits(std::uint64_t word) {
   const std::uint64_t values = word - 0x3030'3030'3030'3030;
-  const std::uint64_t not_digits =
-      ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
-  return static_cast<unsigned>(std::countr_zero(not_digits)) / 8;
+  return ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
+}
+
+// How many digits the word begins with, its first byte first; 8 when it holds no other byte.
+[[gnu::always_inline]] inline unsigned leading_digits(std::uint64_t word) {
+  return static_cast<unsigned>(std::countr_zero(not_digits(word))) / 8;
+}
+
+// The same, but 7 for a word of eight digits: the top bit set beforehand spares a test for a
+// word of digits only.
+[[gnu::always_inline]] inline unsigned leading_digits_of_seven(std::uint64_t word) {
+  return static_cast<unsigned>(std::countr_zero(not_digits(word) | (1ull << 63))) / 8;
 }
 
 // The value of eight digits' values (0 to 9), a byte each, the first byte's the most
@@ -66,15 +75,6 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<unsigned>(std::countr_zero(below | (1ull << 63))) / 8;
 }
 
-// Whether the first `count` (0 to 7) bytes of a word are all digits: the lowest byte that is
-// none is flagged for certain, since no borrow or carry reaches it from the digits below it.
-[[gnu::always_inline]] inline bool all_digits(std::uint64_t word, unsigned count) {
-  const std::uint64_t values = word - 0x3030'3030'3030'3030;
-  const std::uint64_t not_digits =
-      ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
-  return (not_digits & ((1ull << 8 * count) - 1)) == 0;
-}
-
 // A decimal integer of 1 to 6 characters, an optional sign and digits, at the read position,
 // ending before a received byte below 33, or of 7 characters and then any received byte: its
 // value, the byte after it, and that byte's place in the buffer. The place comes from the bytes
@@ -93,8 +93,9 @@ static_assert(std::endian::native == std::endian::little);
   const unsigned sign = negative || lead == '+' ? 1 : 0;
   const std::uint64_t digits = word >> 8 * sign;
   const unsigned count = length - sign;
-  if (count == 0 || after >= file.end || !all_digits(digits, count)) return false;
-  ending = static_cast<char>(word >> 8 * length);
+  // From 1 to as many digits as the word begins with (at most 7): one unsigned compare.
+  if (count - 1 >= leading_digits_of_seven(digits) || after >= file.end) return false;
+  ending = file.buffer[after];
   value = with_sign(word_value(digits, count), negative);
   return true;
 }
