@@ -152,10 +152,14 @@ static_assert(free_after_refill >= 16 + longest + 1);
   const bool negative = lead == '-';
   // By arithmetic, not a branch: signs come in any order.
   const unsigned sign = negative || lead == '+' ? 1 : 0;
-  // The digits from the first one on, with the bytes from the point on moved down by one.
+  // The digits from the first one on, with the bytes from the point on moved down by one. The
+  // words are loaded at fixed places and picked by the sign, so that no load waits for it.
   const std::uint64_t kept = before_point(at_first) >> 8 * sign;
-  const std::uint64_t digits =
-      (load_word(first + sign) & kept) | (load_word(first + sign + 1) & ~kept);
+  const std::uint64_t at_second = load_word(first + 1);
+  const std::uint64_t at_third = load_word(first + 2);
+  const std::uint64_t from_digit = sign != 0 ? at_second : at_first;
+  const std::uint64_t after_point = sign != 0 ? at_third : at_second;
+  const std::uint64_t digits = (from_digit & kept) | (after_point & ~kept);
   const std::uint64_t values = digits - 0x3030'3030'3030'3030;
   const std::uint64_t not_digits =
       ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
