@@ -113,13 +113,9 @@ inline constexpr ShortPowers short_powers = [] {
 inline constexpr unsigned longest = 15;
 static_assert(free_after_refill >= 16 + longest + 1);
 
-// A mask of the bytes of a word before its first point: the borrow of each byte that the
-// exclusive or makes 0 flags the first point exactly (those after it may be flagged wrongly),
-// and all bytes when it holds none.
-[[gnu::always_inline]] inline std::uint64_t before_point(std::uint64_t word) {
-  const std::uint64_t zeros = word ^ 0x2E2E'2E2E'2E2E'2E2E;
-  const std::uint64_t points = (zeros - 0x0101'0101'0101'0101) & ~zeros & 0x8080'8080'8080'8080;
-  return ((points & (0 - points)) >> 7) - 1;
+// A mask of the bytes of a word before the byte at `point`: all of them when it lies beyond.
+[[gnu::always_inline]] inline std::uint64_t bytes_before(unsigned point) {
+  return point < 8 ? (1ull << 8 * point) - 1 : ~0ull;
 }
 
 // Whether a byte below 33 is one of the blanks that end a token: space, tab, CR and LF.
@@ -154,7 +150,8 @@ static_assert(free_after_refill >= 16 + longest + 1);
   const unsigned sign = negative || lead == '+' ? 1 : 0;
   // The digits from the first one on, with the bytes from the point on moved down by one. The
   // words are loaded at fixed places and picked by the sign, so that no load waits for it.
-  const std::uint64_t kept = before_point(at_first) >> 8 * sign;
+  const auto point = static_cast<unsigned>(std::countr_zero(marks.points | 1u << 16));
+  const std::uint64_t kept = bytes_before(point) >> 8 * sign;
   const std::uint64_t at_second = load_word(first + 1);
   const std::uint64_t at_third = load_word(first + 2);
   const std::uint64_t from_digit = sign != 0 ? at_second : at_first;
@@ -164,7 +161,6 @@ static_assert(free_after_refill >= 16 + longest + 1);
   const std::uint64_t not_digits =
       ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
 
-  const auto point = static_cast<unsigned>(std::countr_zero(marks.points | 1u << 16));
   const auto letter = static_cast<unsigned>(std::countr_zero(marks.letters | 1u << 16));
   unsigned mantissa_end = length;
   std::ptrdiff_t exponent = 0;
