@@ -172,10 +172,11 @@ static_assert(free_after_refill >= 16 + longest + 1);
     const unsigned start = letter + 1 + (exponent_negative || exponent_sign == '+' ? 1 : 0);
     const unsigned count = length - start;
     if (count - 1 > 1) return false;
-    const auto tens = static_cast<unsigned char>(first[length - 2] - '0');
     const auto ones = static_cast<unsigned char>(first[length - 1] - '0');
-    const unsigned magnitude = count == 2 ? tens * 10u + ones : ones;
-    if (ones > 9 || (count == 2 && tens > 9) || magnitude >= exact_powers) return false;
+    const unsigned tens = count == 2 ? static_cast<unsigned char>(first[length - 2] - '0') : 0u;
+    const unsigned magnitude = tens * 10u + ones;
+    // A tens byte that is no digit makes the magnitude 100 or more.
+    if (ones > 9 || magnitude >= exact_powers) return false;
     exponent = exponent_negative ? -std::ptrdiff_t{magnitude} : std::ptrdiff_t{magnitude};
   }
   const bool has_point = point < mantissa_end;
