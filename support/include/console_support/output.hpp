@@ -22,7 +22,7 @@ void write_integer(TextFile& file, std::int32_t value, std::int32_t width);
 [[gnu::always_inline]] inline void write_integer(TextFile& file, std::int32_t value,
                                                  std::int32_t width) {
   if (io_result == 0 && file.mode == FileMode::output && width <= 1 &&
-      file.buffer.size() - file.end >= 8) {
+      file.end <= file.buffer.size() - 8) {
     const bool negative = value < 0;
     const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
     if (magnitude < 100'000) {

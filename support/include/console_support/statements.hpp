@@ -107,7 +107,7 @@ template <class Variable>
 // copied from its recent line.
 [[gnu::always_inline]] inline void write_integer_line_in_place(TextFile& file, std::int32_t value) {
   if (io_result == 0 && file.mode == FileMode::output && !file.interactive &&
-      file.buffer.size() - file.end >= 8) {
+      file.end <= file.buffer.size() - 8) {
     char* const at = file.buffer.data() + file.end;
     integer_text::RecentLine& recent = integer_text::recent_line(value);
     if (recent.value == value) {
