@@ -158,8 +158,7 @@ static_assert(free_after_refill >= 16 + longest + 1);
   const std::uint64_t after_point = sign != 0 ? at_third : at_second;
   const std::uint64_t digits = (from_digit & kept) | (after_point & ~kept);
   const std::uint64_t values = digits - 0x3030'3030'3030'3030;
-  const std::uint64_t not_digits =
-      ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
+  const std::uint64_t not_digits = integer_text::not_digits(digits);
 
   const auto letter = static_cast<unsigned>(std::countr_zero(marks.letters | 1u << 16));
   unsigned mantissa_end = length;
