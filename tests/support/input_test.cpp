@@ -226,8 +226,9 @@ void compare_reads(std::string (*draw)(std::mt19937&), Read read, Convert conver
 // A line read into one integer in one call, or in place by the statement that reads it, leaves
 // what read_integer and read_line_end leave: line ends of every kind right after the number or
 // later on the line, a CR whose LF comes with the next refill, seven characters and eight (the
-// longest read in place and one more), a control byte after the digits, numbers the general way
-// reads, and failures. Each text follows a first line, so that its number is read from bytes
+// longest read in place and one more), a control byte after the digits and bytes above 160 in
+// the token (the first of which ends the bytes read in place), numbers the general way reads,
+// and failures. Each text follows a first line, so that its number is read from bytes
 // already received as well as after a refill.
 TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
   const char* texts[] = {
@@ -235,7 +236,7 @@ TEST(IntegerLine, ReadsAsReadIntegerThenReadLineEnd) {
       "42 9\n7\n",   "42\t\r\n7",    "$1F\n7\n",       "x\n7\n",          "\n\n 42\n7",
       "+0\r\n",      "2147483648\n", "12345678901\n7", "-2147483648\r\n", "-1234567\r\n",
       "1234567\r\n", "+123456\n",    "12345678\n",     "-\n7\n",          "+\r\n",
-      "7\x01\n7\n"};
+      "7\x01\n7\n",  "42\xA1\n7\n",  "42\xA0\r\n7",    "-\xC3\xA9\n7",    "\xFF\n7"};
   for (const char* text : texts) {
     for (std::size_t piece : {0u, 1u, 3u, 5u}) {
       const std::string input = std::string("1\r\n") + text;

@@ -67,20 +67,22 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<std::int32_t>((magnitude ^ mask) - mask);
 }
 
-// The place of the first byte below 33 (blanks and control bytes) among the first seven of the
-// word, 7 when there is none: found by the borrow of each byte less 33, which only bytes below
-// it can start. The top bit set beforehand spares a test for a word with no such byte.
+// The place of the first byte below 33 (blanks and control bytes) or above 160 among the first
+// seven of the word, 7 when there is none: found by the borrow of each byte less 33, which only
+// such bytes can start. A byte above 160 ends no token, but no caller takes it for the byte after
+// one either, so the steps that would tell it apart stay off the way from one read position to
+// the next. The top bit set beforehand spares a test for a word with no such byte.
 [[gnu::always_inline]] inline unsigned token_end(std::uint64_t word) {
-  const std::uint64_t below = (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
+  const std::uint64_t below = (word - 0x2121'2121'2121'2121) & 0x8080'8080'8080'8080;
   return static_cast<unsigned>(std::countr_zero(below | (1ull << 63))) / 8;
 }
 
 // A decimal integer of 1 to 6 characters, an optional sign and digits, at the read position,
-// ending before a received byte below 33, or of 7 characters and then any received byte: its
-// value, the byte after it, and that byte's place in the buffer. The place comes from the bytes
-// alone, not from their conversion, so that the next read position is known early and the next
-// statement need not wait for the digits. The load stays within the room that a refill leaves
-// free.
+// ending before a received byte below 33 or above 160, or of 7 characters and then any received
+// byte: its value, the byte after it, and that byte's place in the buffer. The place comes from
+// the bytes alone, not from their conversion, so that the next read position is known early and
+// the next statement need not wait for the digits. The load stays within the room that a refill
+// leaves free.
 [[gnu::always_inline]] inline bool read_short(const TextFile& file, std::int32_t& value,
                                               char& ending, std::size_t& after) {
   static_assert(free_after_refill >= 8);
