@@ -118,6 +118,23 @@ static_assert(free_after_refill >= 16 + longest + 1);
   return point < 8 ? (1ull << 8 * point) - 1 : ~0ull;
 }
 
+// The top bit of each byte of the word that is below 33: the byte less 33 borrows, and the byte
+// was below 128. Exact up to the first such byte, since a borrow runs only from one of them into
+// the bytes above it.
+[[gnu::always_inline]] inline std::uint64_t ends(std::uint64_t word) {
+  return (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
+}
+
+// Where the token at the read position ends, the place of the first byte below 33 among the 16
+// there, whose first and second word are `head` and `tail`; 16 when there is none. From the
+// words, in a few steps each, because where the next token starts waits for it; a compare of
+// the 16 bytes at once gives it later.
+[[gnu::always_inline]] inline unsigned token_length(std::uint64_t head, std::uint64_t tail) {
+  const std::uint64_t in_head = ends(head);
+  if (in_head != 0) return static_cast<unsigned>(std::countr_zero(in_head)) / 8;
+  return 8 + static_cast<unsigned>(std::countr_zero(ends(tail))) / 8;
+}
+
 // Whether a byte below 33 is one of the blanks that end a token: space, tab, CR and LF.
 [[gnu::always_inline]] inline bool is_blank_below_33(char byte) {
   constexpr std::uint64_t blanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\r') | (1ull << '\n');
@@ -128,22 +145,23 @@ static_assert(free_after_refill >= 16 + longest + 1);
 // for every other token.
 //
 // A run of such tokens is read as fast as the conversion of one overlaps the next ones, which
-// it does less the longer the chain of steps from the loaded bytes to the value. So the chain
-// is kept short: where the token ends, its point and its exponent's letter are all found from
-// the 16 bytes at the read position at once, without a branch on the bytes; the digits are
-// taken from words loaded at the read position, the point cut out by a mask of the bytes in
-// front of it; and the token's form is checked beside the conversion, not before it.
+// it does less the longer the chains of steps from the loaded bytes to the value and to the next
+// read position. So both are kept short: where the token ends is found from the two words at
+// the read position, its point and its exponent's letter from the 16 bytes there at once,
+// without a branch on the bytes; the digits are taken from words loaded at the read position,
+// the point cut out by a mask of the bytes in front of it; and the token's form is checked
+// beside the conversion, not before it.
 [[gnu::always_inline]] inline bool usual(const TextFile& file, double& value, std::size_t& after) {
   using integer_text::load_word;
   const std::size_t position = file.position;
   const char* const first = file.buffer.data() + position;
-  const token_marks::Marks marks = token_marks::marks(first);
-  const auto length = static_cast<unsigned>(std::countr_zero(marks.ends | 1u << 16));
+  const std::uint64_t at_first = load_word(first);
+  const unsigned length = token_length(at_first, load_word(first + 8));
   if (length > longest || position + length >= file.end || !is_blank_below_33(first[length])) {
     return false;
   }
+  const token_marks::Marks marks = token_marks::marks(first);
 
-  const std::uint64_t at_first = load_word(first);
   const auto lead = static_cast<char>(at_first);
   const bool negative = lead == '-';
   // By arithmetic, not a branch: signs come in any order.

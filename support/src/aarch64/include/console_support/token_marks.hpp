@@ -1,8 +1,8 @@
 #pragma once
 
-// The bytes that may end and that divide a number token, found among 16 at once with Advanced SIMD,
-// which every aarch64 processor has: a compare per kind of byte, then each byte's flag kept in a
-// bit of its own and the halves summed into one bit per byte.
+// The bytes that divide a number token, found among 16 at once with Advanced SIMD, which every
+// aarch64 processor has: a compare per kind of byte, then each byte's flag kept in a bit of its
+// own and the halves summed into one bit per byte.
 
 #include <arm_neon.h>
 
@@ -12,7 +12,6 @@ namespace console_support::token_marks {
 
 // Bit i stands for the byte at i.
 struct Marks {
-  unsigned ends;     // below 33: the blanks, space, tab, CR and LF, and the control bytes
   unsigned points;   // "."
   unsigned letters;  // "E", "e"
 };
@@ -26,11 +25,10 @@ struct Marks {
 // The 16 bytes from `at`, which must all lie in one buffer.
 [[gnu::always_inline]] inline Marks marks(const char* at) {
   const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const std::uint8_t*>(at));
-  const uint8x16_t ends = vcleq_u8(bytes, vdupq_n_u8(' '));
   const uint8x16_t points = vceqq_u8(bytes, vdupq_n_u8('.'));
   // Upper case folded into lower: "E" and "e" are the only bytes that become "e".
   const uint8x16_t letters = vceqq_u8(vorrq_u8(bytes, vdupq_n_u8(0x20)), vdupq_n_u8('e'));
-  return {bits_of(ends), bits_of(points), bits_of(letters)};
+  return {bits_of(points), bits_of(letters)};
 }
 
 }  // namespace console_support::token_marks
