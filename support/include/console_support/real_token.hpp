@@ -128,7 +128,8 @@ static_assert(free_after_refill >= 16 + longest + 1);
 // Where the token at the read position ends, the place of the first byte below 33 among the 16
 // there, whose first and second word are `head` and `tail`; 16 when there is none. From the
 // words, in a few steps each, because where the next token starts waits for it; a compare of
-// the 16 bytes at once gives it later.
+// the 16 bytes at once gives it later. The branch goes the same way for most tokens of a file,
+// whose numbers have much the same length.
 [[gnu::always_inline]] inline unsigned token_length(std::uint64_t head, std::uint64_t tail) {
   const std::uint64_t in_head = ends(head);
   if (in_head != 0) return static_cast<unsigned>(std::countr_zero(in_head)) / 8;
@@ -148,9 +149,9 @@ static_assert(free_after_refill >= 16 + longest + 1);
 // it does less the longer the chains of steps from the loaded bytes to the value and to the next
 // read position. So both are kept short: where the token ends is found from the two words at
 // the read position, its point and its exponent's letter from the 16 bytes there at once,
-// without a branch on the bytes; the digits are taken from words loaded at the read position,
-// the point cut out by a mask of the bytes in front of it; and the token's form is checked
-// beside the conversion, not before it.
+// without a branch on the bytes but the one on which word the end lies in; the digits are
+// taken from words loaded at the read position, the point cut out by a mask of the bytes in
+// front of it; and the token's form is checked beside the conversion, not before it.
 [[gnu::always_inline]] inline bool usual(const TextFile& file, double& value, std::size_t& after) {
   using integer_text::load_word;
   const std::size_t position = file.position;
