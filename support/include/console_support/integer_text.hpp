@@ -32,6 +32,13 @@ static_assert(std::endian::native == std::endian::little);
   return ((values + 0x7676'7676'7676'7676) | values) & 0x8080'8080'8080'8080;
 }
 
+// The top bit of each byte of the word that is below 33 (blanks and control bytes): the byte less
+// 33 borrows, and the byte was below 128. Exact up to the first such byte, since a borrow runs
+// only from one of them into the bytes above it.
+[[gnu::always_inline]] inline std::uint64_t below_33(std::uint64_t word) {
+  return (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
+}
+
 // How many digits the word begins with, its first byte first; 8 when it holds no other byte.
 [[gnu::always_inline]] inline unsigned leading_digits(std::uint64_t word) {
   return static_cast<unsigned>(std::countr_zero(not_digits(word))) / 8;
@@ -68,10 +75,10 @@ static_assert(std::endian::native == std::endian::little);
 }
 
 // The place of the first byte below 33 (blanks and control bytes) or above 160 among the first
-// seven of the word, 7 when there is none: found by the borrow of each byte less 33, which only
-// such bytes can start. A byte above 160 ends no token, but no caller takes it for the byte after
-// one either, so the steps that would tell it apart stay off the way from one read position to
-// the next. The top bit set beforehand spares a test for a word with no such byte.
+// seven of the word, 7 when there is none: below_33 without its test of the byte's top bit. A
+// byte above 160 ends no token, but no caller takes it for the byte after one either, so the
+// steps that would tell it apart stay off the way from one read position to the next. The top
+// bit set beforehand spares a test for a word with no such byte.
 [[gnu::always_inline]] inline unsigned token_end(std::uint64_t word) {
   const std::uint64_t below = (word - 0x2121'2121'2121'2121) & 0x8080'8080'8080'8080;
   return static_cast<unsigned>(std::countr_zero(below | (1ull << 63))) / 8;

@@ -118,22 +118,15 @@ static_assert(free_after_refill >= 16 + longest + 1);
   return point < 8 ? (1ull << 8 * point) - 1 : ~0ull;
 }
 
-// The top bit of each byte of the word that is below 33: the byte less 33 borrows, and the byte
-// was below 128. Exact up to the first such byte, since a borrow runs only from one of them into
-// the bytes above it.
-[[gnu::always_inline]] inline std::uint64_t ends(std::uint64_t word) {
-  return (word - 0x2121'2121'2121'2121) & ~word & 0x8080'8080'8080'8080;
-}
-
 // Where the token at the read position ends, the place of the first byte below 33 among the 16
 // there, whose first and second word are `head` and `tail`; 16 when there is none. From the
 // words, in a few steps each, because where the next token starts waits for it; a compare of
 // the 16 bytes at once gives it later. The branch goes the same way for most tokens of a file,
 // whose numbers have much the same length.
 [[gnu::always_inline]] inline unsigned token_length(std::uint64_t head, std::uint64_t tail) {
-  const std::uint64_t in_head = ends(head);
+  const std::uint64_t in_head = integer_text::below_33(head);
   if (in_head != 0) return static_cast<unsigned>(std::countr_zero(in_head)) / 8;
-  return 8 + static_cast<unsigned>(std::countr_zero(ends(tail))) / 8;
+  return 8 + static_cast<unsigned>(std::countr_zero(integer_text::below_33(tail))) / 8;
 }
 
 // Whether a byte below 33 is one of the blanks that end a token: space, tab, CR and LF.
