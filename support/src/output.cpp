@@ -139,18 +139,19 @@ void write_char(TextFile& file, char character, std::int32_t width) {
 // 16-bit values are, goes in one store.
 [[gnu::always_inline]] inline void put_integer(TextFile& file, std::int32_t value,
                                                std::uint16_t tail, std::size_t tail_length) {
-  const bool negative = value < 0;
-  // Unsigned, so that -2147483648 has a magnitude too.
-  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+  // The sign by a mask, not a branch: signs come in any order. Unsigned, so that -2147483648
+  // has a magnitude too.
+  const std::uint32_t mask = static_cast<std::uint32_t>(value >> 31);
+  const std::uint32_t magnitude = (static_cast<std::uint32_t>(value) ^ mask) - mask;
   const std::size_t end = file.end;
   char* const p = file.buffer.data() + end;
   std::size_t length;
   if (magnitude < 100'000) {
     const std::uint64_t text =
-        integer_text::short_text(magnitude, negative, tail, tail_length, length);
+        integer_text::short_text(magnitude, value < 0, tail, tail_length, length);
     std::memcpy(p, &text, 8);
   } else {
-    const std::size_t sign = negative ? 1 : 0;
+    const std::size_t sign = mask & 1;
     *p = '-';
     length = sign + put_integer_digits(magnitude, p + sign);
     std::memcpy(p + length, &tail, 2);
