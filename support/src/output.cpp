@@ -112,23 +112,10 @@ __extension__ typedef unsigned __int128 uint128;
   return count;
 }
 
-// An integer's sign and magnitude by a mask, not a branch: signs come in any order, and the
-// compiler otherwise makes a copy of the digits' code for each sign. Unsigned, so that
-// -2147483648 has a magnitude too.
-struct SignAndMagnitude {
-  std::size_t sign;  // 1 for a negative value
-  std::uint32_t magnitude;
-};
-
-[[gnu::always_inline]] inline SignAndMagnitude sign_and_magnitude(std::int32_t value) {
-  const auto mask = static_cast<std::uint32_t>(value >> 31);
-  return {mask & 1, (static_cast<std::uint32_t>(value) ^ mask) - mask};
-}
-
 // An integer through a text of its own and the field rule.
 [[gnu::noinline]] void write_integer_field(TextFile& file, std::int32_t value, std::int32_t width) {
   char text[24];
-  const auto [sign, magnitude] = sign_and_magnitude(value);
+  const auto [sign, magnitude] = integer_text::sign_and_magnitude(value);
   text[0] = '-';
   put_field(file, text, sign + put_integer_digits(magnitude, text + sign), width);
 }
@@ -150,7 +137,7 @@ void write_char(TextFile& file, char character, std::int32_t width) {
 // 16-bit values are, goes in one store.
 [[gnu::always_inline]] inline void put_integer(TextFile& file, std::int32_t value,
                                                std::uint16_t tail, std::size_t tail_length) {
-  const auto [sign, magnitude] = sign_and_magnitude(value);
+  const auto [sign, magnitude] = integer_text::sign_and_magnitude(value);
   const std::size_t end = file.end;
   char* const p = file.buffer.data() + end;
   std::size_t length;

@@ -74,6 +74,18 @@ static_assert(std::endian::native == std::endian::little);
   return static_cast<std::int32_t>((magnitude ^ mask) - mask);
 }
 
+// A value's sign and magnitude, the other way: by a mask too, since the compiler otherwise may
+// make a copy of the digits' code for each sign. Unsigned, so that -2147483648 has a magnitude.
+struct SignAndMagnitude {
+  unsigned sign;  // 1 for a negative value
+  std::uint32_t magnitude;
+};
+
+[[gnu::always_inline]] inline SignAndMagnitude sign_and_magnitude(std::int32_t value) {
+  const auto mask = static_cast<std::uint32_t>(value >> 31);
+  return {mask & 1, (static_cast<std::uint32_t>(value) ^ mask) - mask};
+}
+
 // The place of the first byte below 33 (blanks and control bytes) or above 160 among the first
 // seven of the word, 7 when there is none: below_33 without its test of the byte's top bit. A
 // byte above 160 ends no token, but no caller takes it for the byte after one either, so the

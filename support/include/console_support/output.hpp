@@ -23,11 +23,10 @@ void write_integer(TextFile& file, std::int32_t value, std::int32_t width);
                                                  std::int32_t width) {
   if (io_result == 0 && file.mode == FileMode::output && width <= 1 &&
       file.end <= file.buffer.size() - 8) {
-    const bool negative = value < 0;
-    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+    const auto [sign, magnitude] = integer_text::sign_and_magnitude(value);
     if (magnitude < 100'000) {
       std::size_t length;
-      const std::uint64_t text = integer_text::short_text(magnitude, negative, 0, 0, length);
+      const std::uint64_t text = integer_text::short_text(magnitude, sign != 0, 0, 0, length);
       __builtin_memcpy(file.buffer.data() + file.end, &text, 8);
       file.end += length;
       return;

@@ -115,12 +115,11 @@ template <class Variable>
       file.end += recent.length;
       return;
     }
-    const bool negative = value < 0;
-    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : value;
+    const auto [sign, magnitude] = integer_text::sign_and_magnitude(value);
     if (magnitude < 100'000) {
       std::size_t length;
       const std::uint64_t text =
-          integer_text::short_text(magnitude, negative, integer_text::line_end, 2, length);
+          integer_text::short_text(magnitude, sign != 0, integer_text::line_end, 2, length);
       recent = {value, static_cast<std::uint32_t>(length), text};
       __builtin_memcpy(at, &text, 8);
       file.end += length;
