@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "process.hpp"
 #include "run_time_report.hpp"
@@ -56,6 +57,18 @@ bool waits_in(pid_t pid, long call, int descriptor) {
   char expected[16];
   std::snprintf(expected, sizeof expected, "0x%x", descriptor);
   return number == call && first == expected;
+}
+
+bool signal_pending(pid_t pid, int number) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (number - 1);
+  for (std::string line; std::getline(in, line);) {
+    // The thread's own pending set and the process's shared one.
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace reliability

@@ -45,4 +45,7 @@ std::string new_folder();
 // Whether process `pid` waits in system call `call` on `descriptor` now.
 bool waits_in(pid_t pid, long call, int descriptor);
 
+// Whether signal `number` is pending for process `pid`: sent, not yet taken by it.
+bool signal_pending(pid_t pid, int number);
+
 }  // namespace reliability

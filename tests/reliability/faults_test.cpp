@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using reliability::ends_with_report;
 using reliability::Launch;
+using reliability::signal_pending;
 using reliability::waits_in;
 
 // A program's standard dialogue, one answer per line, and what each answer is read as:
@@ -253,25 +254,43 @@ TEST_P(Interrupted, CallIsResumedNotReported) {
   command.name = harness::test_name(param.name);
   harness::Child child(command);
   ASSERT_TRUE(child.started()) << child.failure();
-  // SIGUSR1, each time once the program waits in the call again.
-  const auto interrupt = [&](long call, int descriptor) {
-    for (int i = 0; i < 20; ++i) {
-      if (!harness::poll_for([&] { return waits_in(child.pid(), call, descriptor); }, 10s, 1ms)) {
-        return false;
-      }
-      child.signal(SIGUSR1);
+  // The interruptions the program has counted so far, of reads or of writes.
+  const auto interruptions = [&](long call) {
+    unsigned long reads = 0, writes = 0;
+    if (std::sscanf(read_text(count_file).c_str(), "reads %lu writes %lu", &reads, &writes) != 2) {
+      return 0ul;
     }
-    return true;
+    return call == SYS_write ? writes : reads;
   };
+  // SIGUSR1 whenever the program waits in the call, until it has been interrupted `per_wait`
+  // times more (at each answer it reads, or in its one long wait to write). One signal at a
+  // time: two sent before the first is taken would make one, and a signal can come just as the
+  // call ends anyway, interrupting nothing.
+  const unsigned long per_wait = param.in_write ? 20 : 3;
+  const auto interrupt = [&](long call, int descriptor) {
+    const unsigned long goal = interruptions(call) + per_wait;
+    return harness::poll_for(
+        [&] {
+          if (interruptions(call) >= goal) return true;
+          if (!signal_pending(child.pid(), SIGUSR1) && waits_in(child.pid(), call, descriptor)) {
+            child.signal(SIGUSR1);
+          }
+          return false;
+        },
+        10s, 1ms);
+  };
+  unsigned long waits = 0;
   if (param.in_write) {
     // All answers at once; the output is left unread while the signals come.
     ASSERT_TRUE(child.send(reference.input));
-    ASSERT_TRUE(interrupt(SYS_write, STDOUT_FILENO)) << "the program never waited in a write";
+    ASSERT_TRUE(interrupt(SYS_write, STDOUT_FILENO)) << "no write was interrupted";
+    ++waits;
   } else {
     // Each answer once the program waits for it.
     for (char c : reference.input) {
       if (c == '\n') {
-        ASSERT_TRUE(interrupt(SYS_read, STDIN_FILENO)) << "the program never waited in a read";
+        ASSERT_TRUE(interrupt(SYS_read, STDIN_FILENO)) << "no read was interrupted";
+        ++waits;
       }
       ASSERT_TRUE(child.send(std::string(1, c)));
     }
@@ -281,10 +300,8 @@ TEST_P(Interrupted, CallIsResumedNotReported) {
   ASSERT_TRUE(outcome.exit_code.has_value()) << outcome.description();
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_EQ(outcome.output, expected.output);
-  unsigned long reads = 0, writes = 0;
-  ASSERT_EQ(std::sscanf(read_text(count_file).c_str(), "reads %lu writes %lu", &reads, &writes), 2);
-  // Each signal came while the call waited: it was interrupted.
-  EXPECT_GT(param.in_write ? writes : reads, 0u);
+  // The counts at exit take in every interruption.
+  EXPECT_GE(interruptions(param.in_write ? SYS_write : SYS_read), per_wait * waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,8 @@
 // Preloaded into a program: SIGUSR1 gets a handler without SA_RESTART, so that the signal
 // interrupts a blocking read or write (which ends it with EINTR, or short) instead of ending the
-// program. At exit the counts of interrupted reads and writes are written to the file that
-// INTERRUPT_COUNT names: "reads N writes M".
+// program. The counts of interrupted reads and writes are in the file that INTERRUPT_COUNT
+// names, "reads N writes M", from the first interruption on (replaced whole at each, so that a
+// test can wait for them while the program runs) and at exit.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -33,25 +34,41 @@ void note_signal(int) {}
   ::sigaction(SIGUSR1, &action, nullptr);
 }
 
-[[gnu::destructor]] void write_counts() {
+void write_counts() {
   const char* name = std::getenv("INTERRUPT_COUNT");
   if (name == nullptr) return;
-  const int file = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char temporary[4096];
+  if (std::snprintf(temporary, sizeof temporary, "%s.new", name) >= int{sizeof temporary}) return;
+  const int file = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (file < 0) return;
   char text[64];
   const int length = std::snprintf(text, sizeof text, "reads %lu writes %lu\n", interrupted_reads,
                                    interrupted_writes);
-  if (real_write(file, text, static_cast<size_t>(length)) < 0) {
-    // Nothing to do: the test finds the counts missing.
-  }
+  const bool written = real_write(file, text, static_cast<size_t>(length)) == length;
   ::close(file);
+  // Otherwise the test finds the counts missing or old.
+  if (written) ::rename(temporary, name);
+}
+
+[[gnu::destructor]] void write_counts_at_exit() {
+  write_counts();
+}
+
+// After an interruption: the caller looks at errno next.
+void publish_counts() {
+  const int error = errno;
+  write_counts();
+  errno = error;
 }
 
 }  // namespace
 
 extern "C" ssize_t read(int descriptor, void* data, size_t size) {
   const ssize_t count = real_read(descriptor, data, size);
-  if (count < 0 && errno == EINTR) ++interrupted_reads;
+  if (count < 0 && errno == EINTR) {
+    ++interrupted_reads;
+    publish_counts();
+  }
   return count;
 }
 
@@ -60,6 +77,7 @@ extern "C" ssize_t write(int descriptor, const void* data, size_t size) {
   const ssize_t count = real_write(descriptor, data, size);
   if ((count < 0 && errno == EINTR) || (count >= 0 && static_cast<size_t>(count) < size)) {
     ++interrupted_writes;
+    publish_counts();
   }
   return count;
 }

@@ -94,17 +94,6 @@ int open_terminal_of(pid_t pid) {
   return error ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-// Whether `number` waits for `pid` to let it in.
-bool signal_pending(pid_t pid, int number) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
-    const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
-    if ((pending >> (number - 1) & 1) != 0) return true;
-  }
-  return false;
-}
-
 struct SignalPair {
   std::string name;
   int first;
@@ -136,7 +125,7 @@ TEST_P(SignalPairs, TheSecondWaitsUntilTheTerminalIsBack) {
   const bool held =
       harness::poll_for([&] { return reliability::waits_in(pid, SYS_write, 1); }, 10s, 1ms);
   session.signal(pair.second);
-  harness::poll_for([&] { return signal_pending(pid, pair.second) || !terminal.child().running(); },
+  harness::poll_for([&] { return reliability::signal_pending(pid, pair.second) || !terminal.child().running(); },
                     10s, 1ms);
   ::tcflow(output, TCOON);
   ::close(output);
