@@ -557,7 +557,9 @@ bool Child::await(const std::function<bool()>& ready, Milliseconds deadline) {
   for (;;) {
     if (ready()) return true;
     if (!started() || finished() || Clock::now() >= until) return false;
-    step(until);
+    // Asked again after a while when nothing comes: `ready` may wait on more than the output,
+    // such as the state of the child's process.
+    step(std::min(until, Clock::now() + std::chrono::milliseconds(5)));
   }
 }
 

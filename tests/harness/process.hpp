@@ -137,7 +137,8 @@ class Child {
   bool input_refused() const { return input_refused_; }
 
   // Collects what the child writes until `ready()` holds; false when the deadline passes, or when
-  // the child has ended and written everything, without it.
+  // the child has ended and written everything, without it. `ready()` is asked whenever output
+  // comes, and every few milliseconds besides.
   bool await(const std::function<bool()>& ready, Milliseconds deadline);
   bool await_output(std::string_view text, Milliseconds deadline);
   // Collects what arrives within `wait`; whether anything did.

@@ -125,8 +125,9 @@ TEST_P(SignalPairs, TheSecondWaitsUntilTheTerminalIsBack) {
   const bool held =
       harness::poll_for([&] { return reliability::waits_in(pid, SYS_write, 1); }, 10s, 1ms);
   session.signal(pair.second);
-  harness::poll_for([&] { return reliability::signal_pending(pid, pair.second) || !terminal.child().running(); },
-                    10s, 1ms);
+  harness::poll_for(
+      [&] { return reliability::signal_pending(pid, pair.second) || !terminal.child().running(); },
+      10s, 1ms);
   ::tcflow(output, TCOON);
   ::close(output);
   EXPECT_TRUE(held) << "the first signal's handler did not wait in its write";
