@@ -45,11 +45,14 @@ Terminal::~Terminal() {
 
 void Terminal::feed() {
   const std::string& written = child_.output();
-  if (fed_ == written.size()) return;
-  // A copy: typing the emulator's answers back collects more output meanwhile.
-  const std::string news = written.substr(fed_);
-  fed_ = written.size();
-  vterm_input_write(vterm_, news.data(), news.size());
+  // Typing the emulator's answers back collects more output meanwhile, which is fed as well:
+  // no more may come before the deadline of whoever waits for it.
+  while (fed_ != written.size()) {
+    // A copy, since the output grows.
+    const std::string news = written.substr(fed_);
+    fed_ = written.size();
+    vterm_input_write(vterm_, news.data(), news.size());
+  }
 }
 
 void Terminal::draw(const std::string& bytes) {
